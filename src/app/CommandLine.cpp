@@ -1,0 +1,142 @@
+#include "app/CommandLine.h"
+
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "app/HeadlessRun.h"
+#include "app/Inspection.h"
+#include "app/Options.h"
+#include "app/Validation.h"
+
+namespace app {
+
+namespace {
+
+constexpr const char* Usage = R"(usage: stillshot COMMAND [OPTIONS]
+
+commands:
+  run        run a scene headless and print what happened
+  inspect    run like `run`, then print the reflected fields of objects as JSON
+  validate   load every scene and template of files or folders and report every error
+  help       show this text
+
+`stillshot COMMAND --help` describes a command.
+)";
+
+constexpr const char* RunHelp = R"(usage: stillshot run [OPTIONS]
+
+  --scene INDEX|FILE   the scene to start in: a build index or a scene file (default 0)
+  --seconds S          real seconds to run (default 5), or
+  --frames N           frames to run
+  --frame-dt D         seconds a frame (default 1/60, at most 1/3)
+  --screen WxH         the screen size in pixels (default 1080x1920)
+  --input FILE         an input script: a JSON list of timed taps, clicks and keys
+  --prefs FILE         the preference store (default: the user's data folder)
+  --trace FILE|-       write the trace (JSON Lines) to a file or to standard output
+  --trace-kinds LIST   only these record kinds, comma-separated (scene,event,log,...)
+  --assets DIR         the content folder (default: assets/ here, else the source tree's)
+)";
+
+constexpr const char* InspectHelp = R"(usage: stillshot inspect [RUN OPTIONS] [OBJECT PATH...]
+
+Runs like `run` (default: 0 frames), then prints as JSON the header, authored fields and properties
+of each named object (paths of names from a scene root, joined with '/'), or of every object.
+)";
+
+constexpr const char* ValidateHelp = R"(usage: stillshot validate [--assets DIR] [PATH...]
+
+Loads every scene and template among the given files and folders (default: the assets folder) and
+checks the build list; prints every error with its file and place and exits 1 if there is any.
+)";
+
+bool WantsHelp(const std::vector<std::string>& args) {
+    for (const std::string& arg : args) {
+        if (arg == "--help" || arg == "-h") {
+            return true;
+        }
+    }
+    return false;
+}
+
+int Run(const std::vector<std::string>& args, bool inspect) {
+    RunOptions options = ParseRunOptions(args, inspect);
+    if (inspect && !options.seconds && !options.frames) {
+        options.frames = 0;
+    }
+    HeadlessRun run;
+    std::string error;
+    if (!run.Prepare(options, error)) {
+        std::cerr << error;
+        return 1;
+    }
+    std::ostream& summary = inspect ? std::cerr : std::cout;
+    const int status = run.Execute(summary, std::cerr);
+    if (status == 0 && inspect) {
+        std::cout << DescribeObjects(run.GetEngine(), options.positional).dump(2) << "\n";
+    }
+    return status;
+}
+
+int Validate(const std::vector<std::string>& args) {
+    std::optional<std::filesystem::path> assets;
+    std::vector<std::filesystem::path> paths;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--assets") {
+            if (i + 1 >= args.size()) {
+                throw UsageError{"--assets needs a value"};
+            }
+            assets = args[++i];
+        } else if (args[i].starts_with("--")) {
+            throw UsageError{"unknown option '" + args[i] + "'"};
+        } else {
+            paths.emplace_back(args[i]);
+        }
+    }
+    const ValidationReport report = ValidateContent(FindAssets(assets), paths);
+    std::cerr << report.errors.Format();
+    std::cout << "checked " << report.scenes << " scenes, " << report.templates << " templates, "
+              << report.buildLists << " build list; " << report.errors.Count() << " errors\n";
+    return report.errors.Empty() ? 0 : 1;
+}
+
+}  // namespace
+
+int RunCommandLine(int argc, char** argv) {
+    const std::vector<std::string> all(argv + 1, argv + argc);
+    if (all.empty() || all[0] == "help" || all[0] == "--help" || all[0] == "-h") {
+        std::cout << Usage;
+        return all.empty() ? 2 : 0;
+    }
+    const std::string command = all[0];
+    const std::vector<std::string> args(all.begin() + 1, all.end());
+    try {
+        if (command == "run") {
+            if (WantsHelp(args)) {
+                std::cout << RunHelp;
+                return 0;
+            }
+            return Run(args, false);
+        }
+        if (command == "inspect") {
+            if (WantsHelp(args)) {
+                std::cout << InspectHelp;
+                return 0;
+            }
+            return Run(args, true);
+        }
+        if (command == "validate") {
+            if (WantsHelp(args)) {
+                std::cout << ValidateHelp;
+                return 0;
+            }
+            return Validate(args);
+        }
+        throw UsageError{"unknown command '" + command + "'; try `stillshot help`"};
+    } catch (const UsageError& error) {
+        std::cerr << "stillshot: " << error.message << "\n";
+        return 2;
+    }
+}
+
+}  // namespace app

@@ -1,0 +1,142 @@
+#include "app/HeadlessRun.h"
+
+#include <charconv>
+#include <cmath>
+#include <iostream>
+
+#include "app/GameEngine.h"
+#include "app/PointerTargets.h"
+
+namespace app {
+
+namespace {
+
+constexpr double DefaultSeconds = 5.0;
+
+void PushTap(platform::Engine& engine, platform::Vec2 point) {
+    engine.Pointer().Push({platform::PointerAction::Down, point, 0});
+    engine.Pointer().Push({platform::PointerAction::Up, point, 0});
+}
+
+}  // namespace
+
+void ApplyInputAction(platform::Engine& engine, const InputAction& action) {
+    std::string error;
+    std::optional<platform::Vec2> point;
+    switch (action.kind) {
+        case InputAction::Kind::Key:
+            engine.GetKeyboard().Press(action.key);
+            return;
+        case InputAction::Kind::TapPoint:
+            point = action.point;
+            break;
+        case InputAction::Kind::TapObject:
+            point = ScreenPointOfObject(engine, action.object, action.camera, error);
+            break;
+        case InputAction::Kind::Click:
+            point = ScreenPointOfElement(engine, action.object, error);
+            break;
+    }
+    if (point) {
+        PushTap(engine, *point);
+    } else {
+        engine.GetLog().Error("input: " + error);
+    }
+}
+
+bool HeadlessRun::Prepare(const RunOptions& options, std::string& error) {
+    _options = options;
+    if (_options.input) {
+        platform::LoadErrors errors;
+        _input = InputScript::Load(*_options.input, errors);
+        if (!_input) {
+            error = errors.Format();
+            return false;
+        }
+    }
+    platform::EngineSettings settings;
+    settings.assetsRoot = FindAssets(_options.assets);
+    settings.screenSize = _options.screen;
+    settings.traceKinds = _options.traceKinds;
+    if (_options.prefs) {
+        settings.prefsFile = *_options.prefs;
+    }
+    if (_options.trace) {
+        if (*_options.trace == "-") {
+            settings.traceStream = &std::cout;
+            _traceToStandardOutput = true;
+        } else {
+            _traceFile.open(*_options.trace, std::ios::binary | std::ios::trunc);
+            if (!_traceFile) {
+                error = "cannot write the trace file '" + *_options.trace + "'\n";
+                return false;
+            }
+            settings.traceStream = &_traceFile;
+        }
+    }
+    _engine = MakeGameEngine(std::move(settings));
+    return true;
+}
+
+int HeadlessRun::Execute(std::ostream& out, std::ostream& err) {
+    if (!LoadStartScene(err)) {
+        return 1;
+    }
+    const std::uint64_t frames = FrameTarget();
+    for (std::uint64_t frame = 1; frame <= frames; ++frame) {
+        ApplyDueInput();
+        _engine->Tick(_options.frameDelta);
+    }
+    platform::Trace& trace = _engine->GetTrace();
+    if (trace.Wants("end")) {
+        trace.Write("end", {{"frames", frames}});
+    }
+    trace.Flush();
+    if (!_traceToStandardOutput) {
+        const platform::Scene* scene = _engine->Scenes().ActiveScene();
+        out << "ran " << frames << " frames (" << _engine->GetTime().RealSinceStart() << " s); scene "
+            << (scene != nullptr ? scene->BuildIndex() : -1) << " '" << (scene != nullptr ? scene->Name() : "")
+            << "' is loaded; " << _engine->GetLog().ErrorCount() << " errors logged\n";
+    }
+    return 0;
+}
+
+bool HeadlessRun::LoadStartScene(std::ostream& err) {
+    platform::SceneManager& scenes = _engine->Scenes();
+    platform::LoadErrors errors;
+    if (!scenes.LoadBuildList(errors)) {
+        err << errors.Format();
+        return false;
+    }
+    const std::string& scene = _options.scene;
+    int index = 0;
+    const auto [end, parseError] = std::from_chars(scene.data(), scene.data() + scene.size(), index);
+    const bool isIndex = parseError == std::errc() && end == scene.data() + scene.size();
+    const bool loaded = isIndex ? scenes.LoadNow(index, errors) : scenes.LoadFileNow(scene, errors);
+    if (!loaded) {
+        err << errors.Format();
+    }
+    return loaded;
+}
+
+void HeadlessRun::ApplyDueInput() {
+    if (!_input) {
+        return;
+    }
+    const platform::Time& time = _engine->GetTime();
+    const double nextReal = time.RealSinceStart() + _options.frameDelta;
+    for (const InputAction& action : _input->TakeDue(time.FrameCount() + 1, nextReal)) {
+        ApplyInputAction(*_engine, action);
+    }
+}
+
+std::uint64_t HeadlessRun::FrameTarget() const {
+    if (_options.frames) {
+        return static_cast<std::uint64_t>(*_options.frames);
+    }
+    const double seconds = _options.seconds.value_or(DefaultSeconds);
+    // 1 s at 1/60 s frames is 60 frames, not 61 from the rounding of 1 / (1/60).
+    return static_cast<std::uint64_t>(std::ceil(seconds / _options.frameDelta - 1e-9));
+}
+
+}  // namespace app

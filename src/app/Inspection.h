@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/data/JsonFile.h"
+
+namespace platform {
+class Engine;
+class SceneObject;
+}
+
+namespace app {
+
+// The reflected state of an object: its header, and for each component its authored fields and
+// printed properties, as `inspect` shows them.
+platform::Json DescribeObject(const platform::Engine& engine, const platform::SceneObject& object);
+
+// The named objects (paths from a scene root) of the loaded scene or of the kept objects; every
+// object when no path is given. Unknown paths are listed under "missing".
+platform::Json DescribeObjects(platform::Engine& engine, const std::vector<std::string>& paths);
+
+}  // namespace app

@@ -1,0 +1,119 @@
+#include "app/Options.h"
+
+#include <charconv>
+#include <cmath>
+#include <sstream>
+
+namespace app {
+
+namespace {
+
+double ParseNumber(const std::string& text, const std::string& option) {
+    double value = 0.0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) {
+        throw UsageError{option + " expects a number, got '" + text + "'"};
+    }
+    return value;
+}
+
+long long ParseWhole(const std::string& text, const std::string& option) {
+    long long value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size()) {
+        throw UsageError{option + " expects a whole number, got '" + text + "'"};
+    }
+    return value;
+}
+
+std::vector<std::string> SplitList(const std::string& text) {
+    std::vector<std::string> items;
+    std::stringstream stream(text);
+    std::string item;
+    while (std::getline(stream, item, ',')) {
+        if (!item.empty()) {
+            items.push_back(item);
+        }
+    }
+    return items;
+}
+
+}  // namespace
+
+platform::Vec2 ParseSize(const std::string& text, const std::string& option) {
+    const std::size_t x = text.find('x');
+    if (x == std::string::npos) {
+        throw UsageError{option + " expects WIDTHxHEIGHT in pixels, got '" + text + "'"};
+    }
+    const long long width = ParseWhole(text.substr(0, x), option);
+    const long long height = ParseWhole(text.substr(x + 1), option);
+    if (width < 1 || height < 1 || width > 16384 || height > 16384) {
+        throw UsageError{option + " expects a size from 1x1 to 16384x16384, got '" + text + "'"};
+    }
+    return {static_cast<float>(width), static_cast<float>(height)};
+}
+
+RunOptions ParseRunOptions(const std::vector<std::string>& args, bool allowPositional) {
+    RunOptions options;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        auto value = [&]() -> const std::string& {
+            if (i + 1 >= args.size()) {
+                throw UsageError{arg + " needs a value"};
+            }
+            return args[++i];
+        };
+        if (arg == "--assets") {
+            options.assets = value();
+        } else if (arg == "--scene") {
+            options.scene = value();
+        } else if (arg == "--seconds") {
+            options.seconds = ParseNumber(value(), arg);
+            if (*options.seconds < 0.0) {
+                throw UsageError{"--seconds cannot be negative"};
+            }
+        } else if (arg == "--frames") {
+            options.frames = ParseWhole(value(), arg);
+            if (*options.frames < 0) {
+                throw UsageError{"--frames cannot be negative"};
+            }
+        } else if (arg == "--frame-dt") {
+            options.frameDelta = ParseNumber(value(), arg);
+            // The engine clamps longer frames to 1/3 s; a longer delta would silently run slower.
+            if (options.frameDelta <= 0.0 || options.frameDelta > 1.0 / 3.0 + 1e-12) {
+                throw UsageError{"--frame-dt expects seconds above 0 and at most 1/3"};
+            }
+        } else if (arg == "--screen") {
+            options.screen = ParseSize(value(), arg);
+        } else if (arg == "--input") {
+            options.input = value();
+        } else if (arg == "--prefs") {
+            options.prefs = value();
+        } else if (arg == "--trace") {
+            options.trace = value();
+        } else if (arg == "--trace-kinds") {
+            options.traceKinds = SplitList(value());
+        } else if (allowPositional && !arg.starts_with("--")) {
+            options.positional.push_back(arg);
+        } else {
+            throw UsageError{"unknown option '" + arg + "'"};
+        }
+    }
+    if (options.seconds && options.frames) {
+        throw UsageError{"give --seconds or --frames, not both"};
+    }
+    return options;
+}
+
+std::filesystem::path FindAssets(const std::optional<std::filesystem::path>& given) {
+    if (given) {
+        return *given;
+    }
+    std::error_code code;
+    if (std::filesystem::is_regular_file("assets/build.json", code)) {
+        return std::filesystem::absolute("assets", code);
+    }
+    return STILLSHOT_SOURCE_ASSETS;
+}
+
+}  // namespace app

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/math/Math.h"
+
+namespace app {
+
+// A wrong command line: the message is printed on one line and the program exits with status 2.
+struct UsageError {
+    std::string message;
+};
+
+// The options shared by `run`, `inspect` and `play`.
+struct RunOptions {
+    std::optional<std::filesystem::path> assets;
+    std::string scene = "0";  // a build index or a scene file
+    std::optional<double> seconds;
+    std::optional<long long> frames;
+    double frameDelta = 1.0 / 60.0;
+    platform::Vec2 screen{1080.0f, 1920.0f};
+    std::optional<std::filesystem::path> input;
+    std::optional<std::filesystem::path> prefs;
+    std::optional<std::string> trace;  // a file, or "-" for standard output
+    std::vector<std::string> traceKinds;
+    std::vector<std::string> positional;
+};
+
+// Reads the options of `run`-like commands from args (after the subcommand). Unknown options,
+// missing values and values out of range throw UsageError. `allowPositional` lets `inspect` take
+// object paths.
+RunOptions ParseRunOptions(const std::vector<std::string>& args, bool allowPositional);
+
+// --assets, else assets/ in the current folder, else the assets of the source tree.
+std::filesystem::path FindAssets(const std::optional<std::filesystem::path>& given);
+
+// "1080x1920" → (1080, 1920); throws UsageError naming the option.
+platform::Vec2 ParseSize(const std::string& text, const std::string& option);
+
+}  // namespace app

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "platform/math/Math.h"
+
+namespace platform {
+class Engine;
+}
+
+namespace app {
+
+// The screen point (pixels from the bottom-left) at which a scripted click presses a UI element:
+// the centre of its rectangle. nullopt, with `error` set, when there is no such element.
+std::optional<platform::Vec2> ScreenPointOfElement(platform::Engine& engine, const std::string& path,
+                                                   std::string& error);
+// Where `camera` sees the object's position on the screen.
+std::optional<platform::Vec2> ScreenPointOfObject(platform::Engine& engine, const std::string& objectPath,
+                                                  const std::string& cameraPath, std::string& error);
+
+}  // namespace app

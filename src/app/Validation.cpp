@@ -1,0 +1,102 @@
+#include "app/Validation.h"
+
+#include <algorithm>
+
+#include "app/GameEngine.h"
+#include "platform/data/SceneLoader.h"
+#include "platform/data/Template.h"
+
+namespace app {
+
+namespace {
+
+std::vector<std::filesystem::path> JsonFilesUnder(const std::vector<std::filesystem::path>& paths,
+                                                  platform::LoadErrors& errors) {
+    std::vector<std::filesystem::path> files;
+    for (const auto& path : paths) {
+        std::error_code code;
+        if (std::filesystem::is_directory(path, code)) {
+            for (const auto& entry : std::filesystem::recursive_directory_iterator(path, code)) {
+                if (entry.is_regular_file() && entry.path().extension() == ".json") {
+                    files.push_back(entry.path());
+                }
+            }
+        } else if (std::filesystem::is_regular_file(path, code)) {
+            files.push_back(path);
+        } else {
+            errors.Add(path.string(), "", "no such file or folder");
+        }
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+std::string NameBelow(const std::filesystem::path& file, const std::filesystem::path& assets) {
+    std::error_code code;
+    const auto relative = std::filesystem::relative(file, assets, code);
+    if (!code && !relative.empty() && *relative.begin() != "..") {
+        return relative.generic_string();
+    }
+    return file.string();
+}
+
+void CheckBuildList(platform::Engine& engine, ValidationReport& report) {
+    platform::SceneManager& scenes = engine.Scenes();
+    if (!scenes.LoadBuildList(report.errors)) {
+        return;
+    }
+    ++report.buildLists;
+    for (std::size_t i = 0; i < scenes.BuildList().size(); ++i) {
+        const std::string& scene = scenes.BuildList()[i];
+        platform::LoadErrors located;
+        const auto file = engine.Assets().Locate(scene, located);
+        std::error_code code;
+        if (!file || !std::filesystem::is_regular_file(*file, code)) {
+            report.errors.Add("build.json", "/scenes/" + std::to_string(i), "no scene file '" + scene + "'");
+        }
+    }
+}
+
+}  // namespace
+
+ValidationReport ValidateContent(const std::filesystem::path& assets, const std::vector<std::filesystem::path>& paths) {
+    ValidationReport report;
+    platform::EngineSettings settings;
+    settings.assetsRoot = assets;
+    // Validation never saves; this store is only read, and need not exist.
+    settings.prefsFile = std::filesystem::temp_directory_path() / "stillshot-validate-unused-prefs.json";
+    settings.logToStandardError = false;
+    auto engine = MakeGameEngine(std::move(settings));
+    CheckBuildList(*engine, report);
+
+    platform::SceneLoader loader(engine->Types(), engine->Assets());
+    for (const auto& file : JsonFilesUnder(paths.empty() ? std::vector{assets} : paths, report.errors)) {
+        const std::string name = NameBelow(file, assets);
+        const auto document = platform::ReadJsonFile(file, name, report.errors);
+        if (!document) {
+            continue;
+        }
+        // A fresh library for each file, so that each file's own errors are reported in full.
+        engine->Assets().Clear();
+        platform::Scene scratch(*engine, "validation", -1);
+        scratch.SetBuilding(true);
+        if (document->is_object() && document->contains("objects")) {
+            ++report.scenes;
+            loader.BuildScene(*document, name, scratch, report.errors);
+        } else if (document->is_object() && document->contains("root")) {
+            ++report.templates;
+            // Read from the file itself: a template under test may lie outside the assets folder.
+            const auto source =
+                platform::Template::LoadAsset(platform::AssetSource{name, file, engine->Assets()}, report.errors);
+            if (source != nullptr) {
+                source->SetAssetName(name);
+                loader.BuildTemplate(*source, scratch, nullptr, report.errors);
+            }
+        } else if (name != "build.json") {
+            ++report.otherJson;
+        }
+    }
+    return report;
+}
+
+}  // namespace app

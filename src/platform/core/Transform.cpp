@@ -1,0 +1,143 @@
+#include "platform/core/Transform.h"
+
+#include <algorithm>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "platform/core/SceneObject.h"
+
+namespace platform {
+
+Transform* Transform::Find(std::string_view path) const {
+    const Transform* current = this;
+    while (!path.empty()) {
+        const std::size_t slash = path.find('/');
+        const std::string_view name = path.substr(0, slash);
+        path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+        const auto& children = current->_children;
+        const auto it = std::find_if(children.begin(), children.end(),
+                                     [name](const Transform* child) { return child->Object().Name() == name; });
+        if (it == children.end()) {
+            return nullptr;
+        }
+        current = *it;
+    }
+    return const_cast<Transform*>(current);
+}
+
+Transform& Transform::Root() {
+    Transform* current = this;
+    while (current->_parent != nullptr) {
+        current = current->_parent;
+    }
+    return *current;
+}
+
+bool Transform::IsDescendantOf(const Transform& ancestor) const {
+    for (const Transform* current = this; current != nullptr; current = current->_parent) {
+        if (current == &ancestor) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void Transform::SetParent(Transform* parent, bool keepWorldPose) {
+    if (parent == _parent || (parent != nullptr && parent->IsDescendantOf(*this))) {
+        return;
+    }
+    const Vec3 worldPosition = Position();
+    const Quat worldRotation = Rotation();
+    const Vec3 worldScale = LossyScale();
+    const bool wasActive = _object.ActiveInHierarchy();
+    if (_parent != nullptr) {
+        auto& siblings = _parent->_children;
+        siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+    }
+    _parent = parent;
+    if (_parent != nullptr) {
+        _parent->_children.push_back(this);
+    }
+    if (keepWorldPose) {
+        const Vec3 parentScale = _parent != nullptr ? _parent->LossyScale() : Vec3(1.0f);
+        auto divide = [](float value, float scale) { return scale == 0.0f ? 0.0f : value / scale; };
+        _localScale = {divide(worldScale.x, parentScale.x), divide(worldScale.y, parentScale.y),
+                       divide(worldScale.z, parentScale.z)};
+        SetPositionAndRotation(worldPosition, worldRotation);
+    }
+    _object.HierarchyChanged(wasActive);
+}
+
+Vec3 Transform::Position() const {
+    if (_parent == nullptr) {
+        return _localPosition;
+    }
+    return _parent->TransformPoint(_localPosition);
+}
+
+Quat Transform::Rotation() const {
+    Quat rotation = _localRotation;
+    for (const Transform* current = _parent; current != nullptr; current = current->_parent) {
+        rotation = current->_localRotation * rotation;
+    }
+    return rotation;
+}
+
+Vec3 Transform::LossyScale() const {
+    Vec3 scale = _localScale;
+    for (const Transform* current = _parent; current != nullptr; current = current->_parent) {
+        scale *= current->_localScale;
+    }
+    return scale;
+}
+
+void Transform::SetPosition(Vec3 position) {
+    _localPosition = _parent == nullptr ? position : _parent->InverseTransformPoint(position);
+}
+
+void Transform::SetRotation(const Quat& rotation) {
+    const Quat normalized = glm::normalize(rotation);
+    _localRotation = _parent == nullptr ? normalized : glm::normalize(glm::inverse(_parent->Rotation()) * normalized);
+}
+
+void Transform::SetPositionAndRotation(Vec3 position, const Quat& rotation) {
+    SetPosition(position);
+    SetRotation(rotation);
+}
+
+Vec3 Transform::TransformPoint(Vec3 localPoint) const {
+    const Vec3 inParent = math::PointToWorld(_localPosition, _localRotation, _localScale, localPoint);
+    return _parent == nullptr ? inParent : _parent->TransformPoint(inParent);
+}
+
+Vec3 Transform::InverseTransformPoint(Vec3 worldPoint) const {
+    const Vec3 inParent = _parent == nullptr ? worldPoint : _parent->InverseTransformPoint(worldPoint);
+    return math::PointToLocal(_localPosition, _localRotation, _localScale, inParent);
+}
+
+Vec3 Transform::InverseTransformDirection(Vec3 worldDirection) const {
+    return math::DirectionToLocal(Rotation(), worldDirection);
+}
+
+void Transform::Translate(Vec3 offset, Space relativeTo) {
+    SetPosition(Position() + (relativeTo == Space::Self ? TransformDirection(offset) : offset));
+}
+
+void Transform::Rotate(Vec3 eulerDegrees, Space relativeTo) {
+    const Quat turn = math::FromEuler(eulerDegrees);
+    if (relativeTo == Space::Self) {
+        _localRotation = glm::normalize(_localRotation * turn);
+    } else {
+        SetRotation(turn * Rotation());
+    }
+}
+
+void Transform::LookAt(Vec3 worldPoint, Vec3 worldUp) { SetRotation(math::LookRotation(worldPoint - Position(), worldUp)); }
+
+Mat4 Transform::LocalToWorld() const {
+    Mat4 local = glm::translate(Mat4(1.0f), _localPosition) * glm::mat4_cast(_localRotation) *
+                 glm::scale(Mat4(1.0f), _localScale);
+    return _parent == nullptr ? local : _parent->LocalToWorld() * local;
+}
+
+}  // namespace platform

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "platform/math/Math.h"
+
+namespace platform {
+
+class SceneObject;
+
+enum class Space { Self, World };
+
+// The pose of a scene object: local position, rotation and scale under an optional parent. World
+// values are derived from the parent chain on demand, so they never go stale.
+class Transform {
+public:
+    explicit Transform(SceneObject& object) : _object(object) {}
+    Transform(const Transform&) = delete;
+    Transform& operator=(const Transform&) = delete;
+
+    SceneObject& Object() const { return _object; }
+    Transform* Parent() const { return _parent; }
+    const std::vector<Transform*>& Children() const { return _children; }
+    // The first child of this name, or of a path of names joined with '/'; nullptr when absent.
+    Transform* Find(std::string_view path) const;
+    Transform& Root();
+    bool IsDescendantOf(const Transform& ancestor) const;
+
+    // keepWorldPose: the object stays where it is in the world; otherwise its local values stay.
+    void SetParent(Transform* parent, bool keepWorldPose = true);
+
+    Vec3 LocalPosition() const { return _localPosition; }
+    Quat LocalRotation() const { return _localRotation; }
+    Vec3 LocalScale() const { return _localScale; }
+    void SetLocalPosition(Vec3 position) { _localPosition = position; }
+    void SetLocalRotation(const Quat& rotation) { _localRotation = glm::normalize(rotation); }
+    void SetLocalScale(Vec3 scale) { _localScale = scale; }
+    Vec3 LocalEulerAngles() const { return math::ToEuler(_localRotation); }
+    void SetLocalEulerAngles(Vec3 degrees) { _localRotation = math::FromEuler(degrees); }
+
+    Vec3 Position() const;
+    Quat Rotation() const;
+    // The product of the scales up the chain, ignoring skew from rotated, unevenly scaled parents.
+    Vec3 LossyScale() const;
+    void SetPosition(Vec3 position);
+    void SetRotation(const Quat& rotation);
+    void SetPositionAndRotation(Vec3 position, const Quat& rotation);
+    Vec3 EulerAngles() const { return math::ToEuler(Rotation()); }
+    void SetEulerAngles(Vec3 degrees) { SetRotation(math::FromEuler(degrees)); }
+
+    Vec3 Forward() const { return Rotation() * math::Forward; }
+    Vec3 Right() const { return Rotation() * math::Right; }
+    Vec3 Up() const { return Rotation() * math::Up; }
+
+    Vec3 TransformPoint(Vec3 localPoint) const;
+    Vec3 InverseTransformPoint(Vec3 worldPoint) const;
+    Vec3 TransformDirection(Vec3 localDirection) const { return Rotation() * localDirection; }
+    Vec3 InverseTransformDirection(Vec3 worldDirection) const;
+
+    void Translate(Vec3 offset, Space relativeTo = Space::Self);
+    void Rotate(Vec3 eulerDegrees, Space relativeTo = Space::Self);
+    void LookAt(Vec3 worldPoint, Vec3 worldUp = math::Up);
+
+    // The world matrix (translation · rotation · scale down the chain).
+    Mat4 LocalToWorld() const;
+
+private:
+    SceneObject& _object;
+    Transform* _parent = nullptr;
+    std::vector<Transform*> _children;
+    Vec3 _localPosition{0.0f};
+    Quat _localRotation = math::Identity();
+    Vec3 _localScale{1.0f};
+};
+
+}  // namespace platform

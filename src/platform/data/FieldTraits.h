@@ -1,0 +1,237 @@
+#pragma once
+
+#include <cmath>
+#include <concepts>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "platform/core/LayerMask.h"
+#include "platform/core/SceneObject.h"
+#include "platform/data/AssetLibrary.h"
+#include "platform/data/JsonFile.h"
+#include "platform/data/LoadContext.h"
+#include "platform/math/Color.h"
+#include "platform/math/Math.h"
+
+namespace platform {
+
+// How one kind of authored value is read from JSON and printed back. A Read that fails reports at
+// the context's current place and leaves the value as it was (its default).
+template <class T>
+struct FieldTraits;
+
+// Enumerations are authored by name. A game enumeration opts in with a function found by
+// argument-dependent lookup that lists its names in value order (values run from 0):
+//   std::span<const std::string_view> EnumValueNames(TrajectoryType);
+template <class E>
+concept NamedEnum = std::is_enum_v<E> && requires(E e) {
+    { EnumValueNames(e) } -> std::convertible_to<std::span<const std::string_view>>;
+};
+
+std::string ObjectReferenceText(const SceneObject* object);
+std::string ComponentReferenceText(const Component* component);
+
+template <>
+struct FieldTraits<bool> {
+    static void Read(const Json& value, bool& out, LoadContext& context) {
+        if (!value.is_boolean()) {
+            context.Error("expected true or false, found " + DescribeJsonType(value));
+            return;
+        }
+        out = value.get<bool>();
+    }
+    static Json Write(bool value) { return value; }
+};
+
+template <std::integral T>
+    requires(!std::is_same_v<T, bool>)
+struct FieldTraits<T> {
+    static void Read(const Json& value, T& out, LoadContext& context) {
+        if (value.is_number_integer() || value.is_number_unsigned()) {
+            out = value.get<T>();
+        } else if (value.is_number_float() && std::floor(value.get<double>()) == value.get<double>()) {
+            out = static_cast<T>(value.get<double>());
+        } else {
+            context.Error("expected a whole number, found " + DescribeJsonType(value));
+        }
+    }
+    static Json Write(T value) { return value; }
+};
+
+template <std::floating_point T>
+struct FieldTraits<T> {
+    static void Read(const Json& value, T& out, LoadContext& context) {
+        if (!value.is_number()) {
+            context.Error("expected a number, found " + DescribeJsonType(value));
+            return;
+        }
+        out = value.get<T>();
+    }
+    static Json Write(T value) { return value; }
+};
+
+template <>
+struct FieldTraits<std::string> {
+    static void Read(const Json& value, std::string& out, LoadContext& context) {
+        if (!value.is_string()) {
+            context.Error("expected a string, found " + DescribeJsonType(value));
+            return;
+        }
+        out = value.get<std::string>();
+    }
+    static Json Write(const std::string& value) { return value; }
+};
+
+// Reads an array of exactly `count` numbers into `out`; reports and returns false otherwise.
+bool ReadNumbers(const Json& value, std::span<float> out, std::string_view what, LoadContext& context);
+
+template <>
+struct FieldTraits<Vec2> {
+    static void Read(const Json& value, Vec2& out, LoadContext& context);
+    static Json Write(Vec2 value) { return Json::array({value.x, value.y}); }
+};
+
+template <>
+struct FieldTraits<Vec3> {
+    static void Read(const Json& value, Vec3& out, LoadContext& context);
+    static Json Write(Vec3 value) { return Json::array({value.x, value.y, value.z}); }
+};
+
+// Rotations are authored as Euler angles in degrees, [x, y, z].
+template <>
+struct FieldTraits<Quat> {
+    static void Read(const Json& value, Quat& out, LoadContext& context);
+    static Json Write(const Quat& value);
+};
+
+// Colours: [r, g, b], [r, g, b, a] (0..1) or "#RRGGBB" / "#RRGGBBAA".
+template <>
+struct FieldTraits<Color> {
+    static void Read(const Json& value, Color& out, LoadContext& context);
+    static Json Write(const Color& value) { return Json::array({value.r, value.g, value.b, value.a}); }
+};
+
+template <>
+struct FieldTraits<LayerMask> {
+    static void Read(const Json& value, LayerMask& out, LoadContext& context);
+    static Json Write(LayerMask value);
+};
+
+template <NamedEnum E>
+struct FieldTraits<E> {
+    static void Read(const Json& value, E& out, LoadContext& context) {
+        const auto names = EnumValueNames(E{});
+        if (value.is_string()) {
+            const std::string text = value.get<std::string>();
+            for (std::size_t i = 0; i < names.size(); ++i) {
+                if (names[i] == text) {
+                    out = static_cast<E>(i);
+                    return;
+                }
+            }
+        }
+        std::string expected;
+        for (const std::string_view name : names) {
+            expected += (expected.empty() ? "" : ", ") + std::string(name);
+        }
+        const std::string found = value.is_string() ? "'" + value.get<std::string>() + "'" : DescribeJsonType(value);
+        context.Error("unknown value " + found + "; expected " + expected);
+    }
+    static Json Write(E value) {
+        const auto names = EnumValueNames(E{});
+        const auto index = static_cast<std::size_t>(value);
+        return index < names.size() ? Json(std::string(names[index])) : Json(static_cast<int>(value));
+    }
+};
+
+// A reference to an object of the same file: "#id" or "#id/Child/Grandchild"; null for none.
+template <>
+struct FieldTraits<SceneObject*> {
+    static void Read(const Json& value, SceneObject*& out, LoadContext& context);
+    static Json Write(const SceneObject* value);
+};
+
+// A reference to a component: "#id/Child:Type", or "#id/Child" for the first component of the
+// field's type on that object; null for none.
+template <class T>
+    requires std::is_base_of_v<Component, T>
+struct FieldTraits<T*> {
+    static void Read(const Json& value, T*& out, LoadContext& context) {
+        if (value.is_null()) {
+            out = nullptr;
+            return;
+        }
+        if (!value.is_string()) {
+            context.Error("expected a reference like \"#id:Type\", found " + DescribeJsonType(value));
+            return;
+        }
+        context.DeferReference(value.get<std::string>(),
+                               [&out](SceneObject& object, Component* named, std::string& reason) {
+                                   T* typed = named != nullptr ? dynamic_cast<T*>(named)
+                                                               : object.GetComponent<T>();
+                                   if (typed == nullptr) {
+                                       reason = named != nullptr ? "the named component has the wrong type"
+                                                                 : "the object has no component of the field's type";
+                                       return false;
+                                   }
+                                   out = typed;
+                                   return true;
+                               });
+    }
+    static Json Write(const T* value) { return value != nullptr ? Json(ComponentReferenceText(value)) : Json(nullptr); }
+};
+
+// Assets (animation sets, materials, pictures, templates) by their path below the assets folder.
+template <class T>
+    requires requires { T::AssetKind; }
+struct FieldTraits<std::shared_ptr<const T>> {
+    static void Read(const Json& value, std::shared_ptr<const T>& out, LoadContext& context) {
+        if (value.is_null()) {
+            out = nullptr;
+            return;
+        }
+        if (!value.is_string()) {
+            context.Error(std::string("expected the path of ") + T::AssetKind + ", found " + DescribeJsonType(value));
+            return;
+        }
+        const std::string path = value.get<std::string>();
+        LoadErrors assetErrors;
+        out = context.Assets().template Load<T>(path, assetErrors);
+        context.Errors().Append(assetErrors);
+        if (out == nullptr) {
+            context.Error(std::string("cannot load ") + T::AssetKind + " '" + path + "'");
+        }
+    }
+    static Json Write(const std::shared_ptr<const T>& value) {
+        return value != nullptr ? Json(value->AssetName()) : Json(nullptr);
+    }
+};
+
+template <class T>
+struct FieldTraits<std::vector<T>> {
+    static void Read(const Json& value, std::vector<T>& out, LoadContext& context) {
+        if (!value.is_array()) {
+            context.Error("expected a list, found " + DescribeJsonType(value));
+            return;
+        }
+        // Sized once before reading: deferred references keep the address of their element.
+        out.assign(value.size(), T{});
+        for (std::size_t i = 0; i < value.size(); ++i) {
+            auto step = context.Enter(i);
+            FieldTraits<T>::Read(value[i], out[i], context);
+        }
+    }
+    static Json Write(const std::vector<T>& values) {
+        Json list = Json::array();
+        for (const T& value : values) {
+            list.push_back(FieldTraits<T>::Write(value));
+        }
+        return list;
+    }
+};
+
+}  // namespace platform

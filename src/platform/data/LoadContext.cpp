@@ -1,0 +1,121 @@
+#include "platform/data/LoadContext.h"
+
+#include "platform/core/SceneObject.h"
+#include "platform/data/TypeRegistry.h"
+
+namespace platform {
+
+namespace {
+
+// JSON pointer escaping: '~' → "~0", '/' → "~1".
+std::string EscapePointerSegment(const std::string& segment) {
+    std::string escaped;
+    for (const char c : segment) {
+        if (c == '~') {
+            escaped += "~0";
+        } else if (c == '/') {
+            escaped += "~1";
+        } else {
+            escaped += c;
+        }
+    }
+    return escaped;
+}
+
+}  // namespace
+
+LoadContext::LoadContext(TypeRegistry& types, AssetLibrary& assets, std::string file, LoadErrors& errors)
+    : _types(types), _assets(assets), _errors(errors), _files{std::move(file)}, _scope(std::make_shared<IdScope>()) {}
+
+void LoadContext::Error(std::string reason) const { _errors.Add(CurrentFile(), CurrentPath(), std::move(reason)); }
+
+std::string LoadContext::CurrentPath() const {
+    std::string path;
+    for (const std::string& segment : _path) {
+        path += "/" + EscapePointerSegment(segment);
+    }
+    return path;
+}
+
+LoadContext::PathStep::PathStep(LoadContext& context, std::string segment) : _context(context) {
+    _context._path.push_back(std::move(segment));
+}
+
+LoadContext::PathStep::~PathStep() { _context._path.pop_back(); }
+
+LoadContext::FileStep::FileStep(LoadContext& context, std::string file, std::shared_ptr<IdScope> scope)
+    : _context(context), _savedPath(std::move(context._path)), _savedScope(context._scope) {
+    _context._files.push_back(std::move(file));
+    _context._path.clear();
+    _context._scope = std::move(scope);
+}
+
+LoadContext::FileStep::~FileStep() {
+    _context._files.pop_back();
+    _context._path = std::move(_savedPath);
+    _context._scope = std::move(_savedScope);
+}
+
+void LoadContext::DeferReference(const std::string& text, ReferenceBinder binder) {
+    if (text.size() < 2 || text[0] != '#') {
+        Error("reference '" + text + "' must start with '#' and an id, as in \"#hero/Rig:Type\"");
+        return;
+    }
+    _pending.push_back({text, CurrentFile(), CurrentPath(), _scope, std::move(binder)});
+}
+
+void LoadContext::ResolveReferences() {
+    for (const PendingReference& reference : _pending) {
+        Resolve(reference);
+    }
+    _pending.clear();
+}
+
+void LoadContext::Resolve(const PendingReference& reference) {
+    auto fail = [&](const std::string& reason) { _errors.Add(reference.file, reference.path, reason); };
+    const std::string body = reference.text.substr(1);
+    const std::size_t colon = body.find(':');
+    const std::string objectPart = body.substr(0, colon);
+    const std::string typeName = colon == std::string::npos ? "" : body.substr(colon + 1);
+    const std::size_t slash = objectPart.find('/');
+    const std::string id = objectPart.substr(0, slash);
+    const auto found = reference.scope->objects.find(id);
+    if (found == reference.scope->objects.end()) {
+        fail("reference '" + reference.text + "': no object with id '" + id + "'");
+        return;
+    }
+    SceneObject* object = found->second;
+    if (slash != std::string::npos) {
+        Transform* below = object->GetTransform().Find(objectPart.substr(slash + 1));
+        if (below == nullptr) {
+            fail("reference '" + reference.text + "': '" + id + "' has no descendant '" +
+                 objectPart.substr(slash + 1) + "'");
+            return;
+        }
+        object = &below->Object();
+    }
+    Component* named = nullptr;
+    if (colon != std::string::npos) {
+        const TypeInfo* type = _types.Find(typeName);
+        if (type == nullptr) {
+            fail("reference '" + reference.text + "': unknown component type '" + typeName + "'");
+            return;
+        }
+        for (const auto& component : object->Components()) {
+            if (type->IsInstance(*component)) {
+                named = component.get();
+                break;
+            }
+        }
+        if (named == nullptr) {
+            fail("reference '" + reference.text + "': object '" + object->Path() + "' has no " + typeName);
+            return;
+        }
+    }
+    std::string reason;
+    if (!reference.binder(*object, named, reason)) {
+        fail("reference '" + reference.text + "': " + reason);
+    }
+}
+
+}  // namespace platform

@@ -1,0 +1,98 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/data/JsonFile.h"
+#include "platform/data/LoadErrors.h"
+
+namespace platform {
+
+class AssetLibrary;
+class Component;
+class SceneObject;
+class TypeRegistry;
+
+// The ids of one file, or of one copy of a template: references resolve within it.
+struct IdScope {
+    std::map<std::string, SceneObject*, std::less<>> objects;
+};
+
+// Binds a resolved reference to the field that asked for it. `object` is the object the path names;
+// `named` the component after ':' when the text names one. Returns false when the target has the
+// wrong type; the reason is then reported at the field.
+using ReferenceBinder = std::function<bool(SceneObject& object, Component* named, std::string& reason)>;
+
+// Where a load is (file and JSON pointer), the errors so far and the references still to resolve.
+class LoadContext {
+public:
+    LoadContext(TypeRegistry& types, AssetLibrary& assets, std::string file, LoadErrors& errors);
+
+    TypeRegistry& Types() const { return _types; }
+    AssetLibrary& Assets() const { return _assets; }
+    LoadErrors& Errors() const { return _errors; }
+
+    void Error(std::string reason) const;
+    std::string CurrentPath() const;
+    const std::string& CurrentFile() const { return _files.back(); }
+
+    // RAII steps into a key or index of the JSON pointer, or into another file (a template).
+    class PathStep {
+    public:
+        PathStep(LoadContext& context, std::string segment);
+        ~PathStep();
+        PathStep(const PathStep&) = delete;
+        PathStep& operator=(const PathStep&) = delete;
+
+    private:
+        LoadContext& _context;
+    };
+    PathStep Enter(std::string_view key) { return PathStep(*this, std::string(key)); }
+    PathStep Enter(std::size_t index) { return PathStep(*this, std::to_string(index)); }
+
+    class FileStep {
+    public:
+        FileStep(LoadContext& context, std::string file, std::shared_ptr<IdScope> scope);
+        ~FileStep();
+        FileStep(const FileStep&) = delete;
+        FileStep& operator=(const FileStep&) = delete;
+
+    private:
+        LoadContext& _context;
+        std::vector<std::string> _savedPath;
+        std::shared_ptr<IdScope> _savedScope;
+    };
+
+    IdScope& Scope() const { return *_scope; }
+    std::shared_ptr<IdScope> ScopePointer() const { return _scope; }
+    void SetScope(std::shared_ptr<IdScope> scope) { _scope = std::move(scope); }
+
+    // Records a reference ("#id", "#id/Child/Grandchild", "#id/Child:Type") to resolve once every
+    // object of the load exists. Malformed text is reported now.
+    void DeferReference(const std::string& text, ReferenceBinder binder);
+    // Resolves every deferred reference, reporting the ones that name nothing.
+    void ResolveReferences();
+
+private:
+    struct PendingReference {
+        std::string text;
+        std::string file;
+        std::string path;
+        std::shared_ptr<IdScope> scope;
+        ReferenceBinder binder;
+    };
+    void Resolve(const PendingReference& reference);
+
+    TypeRegistry& _types;
+    AssetLibrary& _assets;
+    LoadErrors& _errors;
+    std::vector<std::string> _files;
+    std::vector<std::string> _path;
+    std::shared_ptr<IdScope> _scope;
+    std::vector<PendingReference> _pending;
+};
+
+}  // namespace platform

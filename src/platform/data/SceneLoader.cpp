@@ -1,0 +1,321 @@
+#include "platform/data/SceneLoader.h"
+
+#include <algorithm>
+#include <array>
+#include <set>
+
+#include "platform/core/Behaviour.h"
+#include "platform/core/Scene.h"
+#include "platform/data/FieldTraits.h"
+#include "platform/data/Template.h"
+#include "platform/data/TypeRegistry.h"
+
+namespace platform {
+
+namespace {
+
+constexpr std::array<std::string_view, 7> HeaderKeys = {"name", "tag", "layer", "active", "position", "rotation",
+                                                         "scale"};
+
+bool IsHeaderKey(std::string_view key) {
+    return std::find(HeaderKeys.begin(), HeaderKeys.end(), key) != HeaderKeys.end();
+}
+
+bool RequireObject(const Json& data, std::string_view what, LoadContext& context) {
+    if (!data.is_object()) {
+        context.Error("expected " + std::string(what) + " (a JSON object), found " + DescribeJsonType(data));
+        return false;
+    }
+    return true;
+}
+
+void RejectUnknownKeys(const Json& data, const std::set<std::string_view>& allowed, LoadContext& context) {
+    for (const auto& [key, value] : data.items()) {
+        if (!allowed.contains(key)) {
+            auto step = context.Enter(key);
+            context.Error("unknown key '" + key + "'");
+        }
+    }
+}
+
+}  // namespace
+
+bool SceneLoader::BuildScene(const Json& document, const std::string& file, Scene& scene, LoadErrors& errors) {
+    const std::size_t errorsBefore = errors.Count();
+    LoadContext context(_types, _assets, file, errors);
+    if (!RequireObject(document, "a scene", context)) {
+        return false;
+    }
+    RejectUnknownKeys(document, {"name", "objects"}, context);
+    if (document.contains("name") && !document["name"].is_string()) {
+        auto step = context.Enter("name");
+        context.Error("expected a string");
+    }
+    if (!document.contains("objects") || !document["objects"].is_array()) {
+        context.Error("a scene has an \"objects\" list");
+        return false;
+    }
+    const Json& objects = document["objects"];
+    auto step = context.Enter("objects");
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        auto item = context.Enter(i);
+        BuildObject(objects[i], scene, nullptr, context, 0);
+    }
+    context.ResolveReferences();
+    return errors.Count() == errorsBefore;
+}
+
+SceneObject* SceneLoader::BuildTemplate(const Template& source, Scene& scene, Transform* parent, LoadErrors& errors) {
+    LoadContext context(_types, _assets, source.AssetName(), errors);
+    SceneObject* root = BuildObject(source.Root(), scene, parent, context, 1);
+    context.ResolveReferences();
+    return root;
+}
+
+SceneObject* SceneLoader::BuildObject(const Json& data, Scene& scene, Transform* parent, LoadContext& context,
+                                      int depth) {
+    if (!RequireObject(data, "an object", context)) {
+        return nullptr;
+    }
+    if (data.contains("template")) {
+        return PlaceTemplate(data, scene, parent, context, depth);
+    }
+    RejectUnknownKeys(data, {"id", "name", "tag", "layer", "active", "position", "rotation", "scale", "components",
+                             "children"},
+                      context);
+    SceneObject& object = scene.CreateObject("Object", parent);
+    ApplyHeader(data, object, context);
+    RegisterId(data, object, context);
+    if (data.contains("components")) {
+        auto step = context.Enter("components");
+        BuildComponents(data["components"], object, context);
+    }
+    BuildChildren(data, scene, object, context, depth);
+    return &object;
+}
+
+SceneObject* SceneLoader::PlaceTemplate(const Json& data, Scene& scene, Transform* parent, LoadContext& context,
+                                        int depth) {
+    RejectUnknownKeys(data, {"template", "id", "name", "tag", "layer", "active", "position", "rotation", "scale",
+                             "overrides", "children"},
+                      context);
+    const Json& name = data["template"];
+    auto step = context.Enter("template");
+    if (!name.is_string()) {
+        context.Error("expected the path of a template, found " + DescribeJsonType(name));
+        return nullptr;
+    }
+    if (depth >= MaxTemplateDepth) {
+        context.Error("templates nest more than " + std::to_string(MaxTemplateDepth) + " deep; is one placing itself?");
+        return nullptr;
+    }
+    LoadErrors templateErrors;
+    const auto source = _assets.Load<Template>(name.get<std::string>(), templateErrors);
+    context.Errors().Append(templateErrors);
+    if (source == nullptr) {
+        context.Error("cannot load template '" + name.get<std::string>() + "'");
+        return nullptr;
+    }
+    SceneObject* root = nullptr;
+    {
+        // The copy's own ids and references are local to it.
+        LoadContext::FileStep file(context, source->AssetName(), std::make_shared<IdScope>());
+        root = BuildObject(source->Root(), scene, parent, context, depth + 1);
+    }
+    if (root == nullptr) {
+        return nullptr;
+    }
+    ApplyHeader(data, *root, context);
+    RegisterId(data, *root, context);
+    if (data.contains("overrides")) {
+        auto overrides = context.Enter("overrides");
+        ApplyOverrides(data["overrides"], *root, context);
+    }
+    BuildChildren(data, scene, *root, context, depth);
+    return root;
+}
+
+void SceneLoader::ApplyHeader(const Json& data, SceneObject& object, LoadContext& context) const {
+    Transform& transform = object.GetTransform();
+    for (const auto& [key, value] : data.items()) {
+        if (!IsHeaderKey(key)) {
+            continue;
+        }
+        auto step = context.Enter(key);
+        if (key == "name") {
+            std::string name = object.Name();
+            FieldTraits<std::string>::Read(value, name, context);
+            object.SetName(name);
+        } else if (key == "tag") {
+            std::string tag = object.Tag();
+            FieldTraits<std::string>::Read(value, tag, context);
+            object.SetTag(tag);
+        } else if (key == "layer") {
+            int layer = object.Layer();
+            FieldTraits<int>::Read(value, layer, context);
+            if (layer < 0 || layer > 31) {
+                context.Error("a layer is a number from 0 to 31");
+            } else {
+                object.SetLayer(layer);
+            }
+        } else if (key == "active") {
+            bool active = object.ActiveSelf();
+            FieldTraits<bool>::Read(value, active, context);
+            object.SetActive(active);
+        } else if (key == "position") {
+            Vec3 position = transform.LocalPosition();
+            FieldTraits<Vec3>::Read(value, position, context);
+            transform.SetLocalPosition(position);
+        } else if (key == "rotation") {
+            Quat rotation = transform.LocalRotation();
+            FieldTraits<Quat>::Read(value, rotation, context);
+            transform.SetLocalRotation(rotation);
+        } else {
+            Vec3 scale = transform.LocalScale();
+            FieldTraits<Vec3>::Read(value, scale, context);
+            transform.SetLocalScale(scale);
+        }
+    }
+}
+
+void SceneLoader::RegisterId(const Json& data, SceneObject& object, LoadContext& context) const {
+    if (!data.contains("id")) {
+        return;
+    }
+    auto step = context.Enter("id");
+    const Json& id = data["id"];
+    if (!id.is_string() || id.get<std::string>().empty() ||
+        id.get<std::string>().find_first_of("#/:") != std::string::npos) {
+        context.Error("an id is a non-empty string without '#', '/' or ':'");
+        return;
+    }
+    if (!context.Scope().objects.emplace(id.get<std::string>(), &object).second) {
+        context.Error("the id '" + id.get<std::string>() + "' is used twice in this file");
+    }
+}
+
+void SceneLoader::BuildComponents(const Json& list, SceneObject& object, LoadContext& context) const {
+    if (!list.is_array()) {
+        context.Error("expected a list of components, found " + DescribeJsonType(list));
+        return;
+    }
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        auto item = context.Enter(i);
+        const Json& data = list[i];
+        if (!RequireObject(data, "a component", context)) {
+            continue;
+        }
+        if (!data.contains("type") || !data["type"].is_string()) {
+            context.Error("a component names its \"type\"");
+            continue;
+        }
+        const std::string typeName = data["type"].get<std::string>();
+        const TypeInfo* type = _types.Find(typeName);
+        if (type == nullptr || !type->create) {
+            auto step = context.Enter("type");
+            context.Error(type == nullptr ? "unknown component type '" + typeName + "'"
+                                          : "'" + typeName + "' is abstract; name one of its kinds");
+            continue;
+        }
+        Component& component = object.Attach(type->create(), &type->name);
+        ReadFields(data, *type, component, context);
+    }
+}
+
+void SceneLoader::ReadFields(const Json& data, const TypeInfo& type, Component& component,
+                             LoadContext& context) const {
+    for (const auto& [key, value] : data.items()) {
+        if (key == "type") {
+            continue;
+        }
+        auto step = context.Enter(key);
+        if (key == "enabled") {
+            auto* behaviour = dynamic_cast<Behaviour*>(&component);
+            if (behaviour == nullptr) {
+                context.Error("'" + type.name + "' has no enabled flag");
+                continue;
+            }
+            bool enabled = behaviour->Enabled();
+            FieldTraits<bool>::Read(value, enabled, context);
+            behaviour->SetEnabled(enabled);
+            continue;
+        }
+        const FieldInfo* field = type.FindField(key);
+        if (field == nullptr) {
+            context.Error("'" + type.name + "' has no authored field '" + key + "'");
+            continue;
+        }
+        field->read(component, value, context);
+    }
+}
+
+void SceneLoader::BuildChildren(const Json& data, Scene& scene, SceneObject& parent, LoadContext& context,
+                                int depth) {
+    if (!data.contains("children")) {
+        return;
+    }
+    auto step = context.Enter("children");
+    const Json& children = data["children"];
+    if (!children.is_array()) {
+        context.Error("expected a list of objects, found " + DescribeJsonType(children));
+        return;
+    }
+    for (std::size_t i = 0; i < children.size(); ++i) {
+        auto item = context.Enter(i);
+        BuildObject(children[i], scene, &parent.GetTransform(), context, depth);
+    }
+}
+
+void SceneLoader::ApplyOverrides(const Json& overrides, SceneObject& root, LoadContext& context) const {
+    if (!RequireObject(overrides, "overrides keyed by \"Child/Path\" or \"Child/Path:Type\"", context)) {
+        return;
+    }
+    for (const auto& [key, values] : overrides.items()) {
+        auto step = context.Enter(key);
+        const std::size_t colon = key.find(':');
+        const std::string path = key.substr(0, colon);
+        Transform* target = path.empty() ? &root.GetTransform() : root.GetTransform().Find(path);
+        if (target == nullptr) {
+            context.Error("the template has no object '" + path + "'");
+            continue;
+        }
+        if (!RequireObject(values, "the values to override", context)) {
+            continue;
+        }
+        SceneObject& object = target->Object();
+        if (colon == std::string::npos) {
+            for (const auto& [header, value] : values.items()) {
+                if (!IsHeaderKey(header)) {
+                    auto inner = context.Enter(header);
+                    context.Error("an object override sets only name, tag, layer, active, position, rotation, scale");
+                }
+            }
+            ApplyHeader(values, object, context);
+            continue;
+        }
+        const std::string typeName = key.substr(colon + 1);
+        const TypeInfo* type = _types.Find(typeName);
+        Component* component = nullptr;
+        if (type != nullptr) {
+            for (const auto& candidate : object.Components()) {
+                if (type->IsInstance(*candidate)) {
+                    component = candidate.get();
+                    break;
+                }
+            }
+        }
+        if (component == nullptr) {
+            context.Error("the template's object '" + object.Path() + "' has no " + typeName);
+            continue;
+        }
+        if (values.contains("type")) {
+            auto inner = context.Enter("type");
+            context.Error("an override cannot change a component's type");
+            continue;
+        }
+        const TypeInfo* concrete = _types.Of(*component);
+        ReadFields(values, concrete != nullptr ? *concrete : *type, *component, context);
+    }
+}
+
+}  // namespace platform

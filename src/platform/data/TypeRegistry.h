@@ -1,0 +1,194 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <typeindex>
+#include <variant>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/data/FieldTraits.h"
+#include "platform/data/LoadContext.h"
+
+namespace platform {
+
+// The fixed argument an authored call (a click action, an animation event) hands to its method.
+using MethodArgument = std::variant<std::monostate, bool, int, float, std::string>;
+
+enum class ArgumentKind { None, Bool, Int, Float, String };
+
+struct FieldInfo {
+    std::string name;
+    std::function<void(Component&, const Json&, LoadContext&)> read;
+    std::function<Json(const Component&)> write;
+};
+
+// A read-only value printed by `inspect` beside the authored fields (a body's velocity).
+struct PropertyInfo {
+    std::string name;
+    std::function<Json(const Component&)> read;
+};
+
+struct MethodInfo {
+    std::string name;
+    ArgumentKind argument = ArgumentKind::None;
+    std::function<void(Component&, const MethodArgument&)> invoke;
+};
+
+// What the registry knows of one component type: how to make it, its authored fields, its printed
+// properties and the methods authored calls may name. Fields and methods of the base type count too.
+struct TypeInfo {
+    std::string name;
+    std::type_index type = typeid(void);
+    const TypeInfo* base = nullptr;
+    std::function<std::unique_ptr<Component>()> create;  // empty for abstract types
+    std::function<bool(const Component&)> isInstance;
+    std::vector<FieldInfo> fields;
+    std::vector<PropertyInfo> properties;
+    std::vector<MethodInfo> methods;
+
+    const FieldInfo* FindField(std::string_view fieldName) const;
+    const MethodInfo* FindMethod(std::string_view methodName) const;
+    bool IsInstance(const Component& component) const { return isInstance(component); }
+    // Every field, the base type's first.
+    std::vector<const FieldInfo*> AllFields() const;
+    std::vector<const PropertyInfo*> AllProperties() const;
+};
+
+template <class T>
+class TypeBuilder {
+public:
+    explicit TypeBuilder(TypeInfo& info) : _info(info) {}
+
+    // An authored field; `member` may belong to a base class of T.
+    template <class C, class M>
+        requires std::is_base_of_v<C, T>
+    TypeBuilder& Field(std::string name, M C::*member) {
+        _info.fields.push_back(FieldInfo{
+            std::move(name),
+            [member](Component& component, const Json& value, LoadContext& context) {
+                FieldTraits<M>::Read(value, static_cast<T&>(component).*member, context);
+            },
+            [member](const Component& component) {
+                return FieldTraits<M>::Write(static_cast<const T&>(component).*member);
+            }});
+        return *this;
+    }
+
+    template <class C, class R>
+        requires std::is_base_of_v<C, T>
+    TypeBuilder& Property(std::string name, R (C::*getter)() const) {
+        _info.properties.push_back(PropertyInfo{std::move(name), [getter](const Component& component) {
+                                                    return FieldTraits<std::decay_t<R>>::Write(
+                                                        (static_cast<const T&>(component).*getter)());
+                                                }});
+        return *this;
+    }
+
+    template <class C>
+        requires std::is_base_of_v<C, T>
+    TypeBuilder& Method(std::string name, void (C::*method)()) {
+        _info.methods.push_back(MethodInfo{std::move(name), ArgumentKind::None,
+                                           [method](Component& component, const MethodArgument&) {
+                                               (static_cast<T&>(component).*method)();
+                                           }});
+        return *this;
+    }
+
+    template <class C, class A>
+        requires std::is_base_of_v<C, T>
+    TypeBuilder& Method(std::string name, void (C::*method)(A)) {
+        using Argument = std::decay_t<A>;
+        _info.methods.push_back(MethodInfo{std::move(name), KindOf<Argument>(),
+                                           [method](Component& component, const MethodArgument& argument) {
+                                               (static_cast<T&>(component).*method)(Convert<Argument>(argument));
+                                           }});
+        return *this;
+    }
+
+private:
+    template <class A>
+    static constexpr ArgumentKind KindOf() {
+        if constexpr (std::is_same_v<A, bool>) {
+            return ArgumentKind::Bool;
+        } else if constexpr (std::is_integral_v<A>) {
+            return ArgumentKind::Int;
+        } else if constexpr (std::is_floating_point_v<A>) {
+            return ArgumentKind::Float;
+        } else {
+            static_assert(std::is_same_v<A, std::string>, "an authored call takes bool, int, float or string");
+            return ArgumentKind::String;
+        }
+    }
+
+    // Arguments are checked against the kind when the call list is loaded; numbers convert freely.
+    template <class A>
+    static A Convert(const MethodArgument& argument) {
+        if constexpr (std::is_same_v<A, std::string>) {
+            const auto* text = std::get_if<std::string>(&argument);
+            return text != nullptr ? *text : std::string();
+        } else {
+            if (const auto* i = std::get_if<int>(&argument)) {
+                return static_cast<A>(*i);
+            }
+            if (const auto* f = std::get_if<float>(&argument)) {
+                return static_cast<A>(*f);
+            }
+            if (const auto* b = std::get_if<bool>(&argument)) {
+                return static_cast<A>(*b);
+            }
+            return A{};
+        }
+    }
+
+    TypeInfo& _info;
+};
+
+// Every component type registers here once, with its authored fields and callable methods. The one
+// registry loads scenes, copies templates, validates files and prints state.
+class TypeRegistry {
+public:
+    // T::Reflect(TypeBuilder<T>&), when T declares it, lists the fields and methods. Base, when
+    // given, must be registered first; its fields and methods count for T too.
+    template <class T, class Base = void>
+    TypeInfo& Register(std::string name) {
+        auto info = std::make_unique<TypeInfo>();
+        info->name = std::move(name);
+        info->type = typeid(T);
+        if constexpr (!std::is_void_v<Base>) {
+            static_assert(std::is_base_of_v<Base, T>);
+            info->base = Find(std::type_index(typeid(Base)));
+        }
+        if constexpr (!std::is_abstract_v<T>) {
+            info->create = [] { return std::make_unique<T>(); };
+        }
+        info->isInstance = [](const Component& component) { return dynamic_cast<const T*>(&component) != nullptr; };
+        TypeBuilder<T> builder(*info);
+        if constexpr (requires(TypeBuilder<T>& b) { T::Reflect(b); }) {
+            T::Reflect(builder);
+        }
+        return Add(std::move(info));
+    }
+
+    const TypeInfo* Find(std::string_view name) const;
+    const TypeInfo* Find(std::type_index type) const;
+    // The registered type of a component (its dynamic type), or nullptr.
+    const TypeInfo* Of(const Component& component) const { return Find(std::type_index(typeid(component))); }
+    std::vector<const TypeInfo*> All() const;
+
+    // Calls the named method on every component of the object whose type offers it. Returns how many
+    // were called.
+    int InvokeOnObject(SceneObject& object, std::string_view method, const MethodArgument& argument) const;
+
+private:
+    TypeInfo& Add(std::unique_ptr<TypeInfo> info);
+
+    std::vector<std::unique_ptr<TypeInfo>> _types;
+    std::map<std::string, const TypeInfo*, std::less<>> _byName;
+    std::map<std::type_index, const TypeInfo*> _byType;
+};
+
+}  // namespace platform

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/io/Log.h"
+#include "platform/io/Trace.h"
+
+// The persistent key → value store: one JSON object in one file (`{"CurrentLevel": 4}`).
+//
+// Reading never fails the caller: a missing file is an empty store, and a file that cannot be read
+// or is not a JSON object is reported once in the log and read as empty. Every SetInt writes the
+// whole object through to the file at once and crash-safely: a temporary file beside the target is
+// written, synced and renamed over it, so the file on disk always holds either the old or the new
+// object. Keys this program does not know are kept as they were.
+namespace platform {
+
+class PreferenceStore {
+public:
+    // Reads `file` now.
+    PreferenceStore(std::filesystem::path file, Log& log, Trace& trace);
+
+    // $XDG_DATA_HOME/stillshot/prefs.json, else $HOME/.local/share/stillshot/prefs.json, else
+    // prefs.json in the current folder when neither variable is set.
+    static std::filesystem::path DefaultPath();
+
+    const std::filesystem::path& File() const;
+
+    bool HasKey(std::string_view key) const;
+    // `fallback` when the key is absent or its value is not an integer that fits an int.
+    int GetInt(std::string_view key, int fallback = 0) const;
+    // Stored in memory and written through to the file at once. When the write fails, the error is
+    // logged, the file keeps its old content and the value still holds for the rest of the run.
+    void SetInt(std::string_view key, int value);
+
+private:
+    void Read();
+    void Save();
+
+    std::filesystem::path _file;
+    Log& _log;
+    Trace& _trace;
+    nlohmann::ordered_json _values = nlohmann::ordered_json::object();
+};
+
+}  // namespace platform

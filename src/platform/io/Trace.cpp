@@ -1,0 +1,79 @@
+#include "platform/io/Trace.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <utility>
+
+namespace platform {
+
+Trace::Trace() = default;
+
+Trace::~Trace() {
+    Flush();
+}
+
+void Trace::OpenStream(std::ostream& out) {
+    Flush();
+    _out = &out;
+    if (_file.is_open()) {
+        _file.close();
+    }
+}
+
+bool Trace::OpenFile(const std::filesystem::path& file, std::string& error) {
+    std::ofstream opened(file, std::ios::binary | std::ios::trunc);
+    if (!opened.is_open()) {
+        error = "cannot open trace file '" + file.string() + "' for writing: " + std::strerror(errno);
+        return false;
+    }
+    Flush();
+    _file = std::move(opened);
+    _out = &_file;
+    return true;
+}
+
+void Trace::SetKinds(std::vector<std::string> kinds) {
+    _kinds = std::move(kinds);
+}
+
+bool Trace::Wants(std::string_view kind) const {
+    if (_out == nullptr) {
+        return false;
+    }
+    return _kinds.empty() || std::find(_kinds.begin(), _kinds.end(), kind) != _kinds.end();
+}
+
+void Trace::SetClock(std::uint64_t frame, double real, double time) {
+    _frame = frame;
+    _real = real;
+    _time = time;
+}
+
+void Trace::Write(std::string_view kind, nlohmann::ordered_json fields) {
+    if (!Wants(kind)) {
+        return;
+    }
+    nlohmann::ordered_json record = nlohmann::ordered_json::object();
+    record["frame"] = _frame;
+    record["real"] = _real;
+    record["time"] = _time;
+    record["kind"] = std::string(kind);
+    if (fields.is_object()) {
+        for (auto& [key, value] : fields.items()) {
+            record.emplace(key, std::move(value));
+        }
+    }
+    // Texts reach the trace from anywhere (object names, log lines); a stray invalid UTF-8 byte
+    // becomes U+FFFD instead of an exception in the middle of a frame.
+    *_out << record.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
+}
+
+void Trace::Flush() {
+    if (_out != nullptr) {
+        _out->flush();
+    }
+}
+
+}  // namespace platform

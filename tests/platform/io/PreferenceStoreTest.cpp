@@ -1,0 +1,328 @@
+#include "platform/io/PreferenceStore.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <optional>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace platform {
+namespace {
+
+using ::testing::HasSubstr;
+using Json = nlohmann::ordered_json;
+
+std::string Contents(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteFile(const std::filesystem::path& file, const std::string& text) {
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
+}
+
+// Each test gets its own folder under the system's temporary folder, removed afterwards, and a quiet
+// log whose errors the test reads back.
+class PreferenceStoreTest : public ::testing::Test {
+protected:
+    PreferenceStoreTest() { _log.SetEcho(false); }
+
+    void SetUp() override {
+        static int made = 0;
+        _folder = std::filesystem::temp_directory_path() /
+                  ("stillshot-prefs-" + std::to_string(::getpid()) + "-" + std::to_string(made++));
+        std::filesystem::remove_all(_folder);
+        std::filesystem::create_directories(_folder);
+        _file = _folder / "prefs.json";
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        std::filesystem::remove_all(_folder, ignored);
+    }
+
+    std::vector<std::string> Errors() const {
+        std::vector<std::string> errors;
+        for (const LogLine& line : _log.Recent()) {
+            if (line.level == LogLevel::Error) {
+                errors.push_back(line.text);
+            }
+        }
+        return errors;
+    }
+
+    std::filesystem::path _folder;
+    std::filesystem::path _file;
+    Trace _trace;
+    Log _log{_trace};
+};
+
+TEST_F(PreferenceStoreTest, ValuesSurviveIntoASecondStoreOnTheSameFile) {
+    const std::filesystem::path file = _folder / "not" / "yet" / "there" / "prefs.json";
+    {
+        PreferenceStore store(file, _log, _trace);
+        store.SetInt("CurrentLevel", 4);
+        store.SetInt("Coins", -12);
+        store.SetInt("CurrentLevel", 5);
+    }
+    PreferenceStore reopened(file, _log, _trace);
+
+    EXPECT_EQ(reopened.File(), file);
+    EXPECT_TRUE(reopened.HasKey("CurrentLevel"));
+    EXPECT_EQ(reopened.GetInt("CurrentLevel"), 5);
+    EXPECT_EQ(reopened.GetInt("Coins"), -12);
+    EXPECT_EQ(Json::parse(Contents(file)), Json::parse(R"({"CurrentLevel": 5, "Coins": -12})"));
+    EXPECT_FALSE(std::filesystem::exists(file.string() + ".tmp"));
+    EXPECT_TRUE(Errors().empty());
+}
+
+TEST_F(PreferenceStoreTest, MissingFileIsAnEmptyStoreWithoutMessageAndIsNotCreatedByReading) {
+    PreferenceStore store(_file, _log, _trace);
+
+    EXPECT_FALSE(store.HasKey("CurrentLevel"));
+    EXPECT_EQ(store.GetInt("CurrentLevel"), 0);
+    EXPECT_EQ(store.GetInt("CurrentLevel", 7), 7);
+    EXPECT_TRUE(_log.Recent().empty());
+    EXPECT_FALSE(std::filesystem::exists(_file));
+}
+
+struct StoredValueCase {
+    std::string json;
+    int expected;
+};
+
+void PrintTo(const StoredValueCase& stored, std::ostream* out) {
+    *out << stored.json << " -> " << stored.expected;
+}
+
+class PreferenceStoreValueTest : public PreferenceStoreTest,
+                                 public ::testing::WithParamInterface<StoredValueCase> {};
+
+TEST_P(PreferenceStoreValueTest, GetIntReadsIntegersThatFitAndFallsBackOtherwise) {
+    WriteFile(_file, R"({"Value": )" + GetParam().json + "}");
+    PreferenceStore store(_file, _log, _trace);
+
+    EXPECT_TRUE(store.HasKey("Value"));
+    EXPECT_EQ(store.GetInt("Value", -99), GetParam().expected);
+    EXPECT_TRUE(Errors().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(PreferenceStore, PreferenceStoreValueTest,
+                         ::testing::Values(StoredValueCase{"4", 4},
+                                           StoredValueCase{"-2147483648", std::numeric_limits<int>::min()},
+                                           StoredValueCase{"2147483647", std::numeric_limits<int>::max()},
+                                           StoredValueCase{"2147483648", -99},
+                                           StoredValueCase{"-2147483649", -99},
+                                           StoredValueCase{"18446744073709551615", -99},
+                                           StoredValueCase{"4.0", -99}, StoredValueCase{"\"4\"", -99},
+                                           StoredValueCase{"true", -99}, StoredValueCase{"null", -99},
+                                           StoredValueCase{"[4]", -99}, StoredValueCase{"{\"n\": 4}", -99}));
+
+struct CorruptCase {
+    std::string name;
+    std::string content;
+    std::string reason;
+};
+
+class PreferenceStoreCorruptTest : public PreferenceStoreTest,
+                                   public ::testing::WithParamInterface<CorruptCase> {};
+
+TEST_P(PreferenceStoreCorruptTest, ReportedOnceReadAsEmptyAndRepairedByTheNextWrite) {
+    WriteFile(_file, GetParam().content);
+    PreferenceStore store(_file, _log, _trace);
+
+    ASSERT_EQ(Errors().size(), 1u);
+    EXPECT_THAT(Errors()[0], HasSubstr(_file.string()));
+    EXPECT_THAT(Errors()[0], HasSubstr(GetParam().reason));
+    EXPECT_FALSE(store.HasKey("CurrentLevel"));
+    EXPECT_EQ(store.GetInt("CurrentLevel", 1), 1);
+
+    store.SetInt("CurrentLevel", 2);
+    EXPECT_EQ(Errors().size(), 1u);
+    PreferenceStore repaired(_file, _log, _trace);
+    EXPECT_EQ(repaired.GetInt("CurrentLevel"), 2);
+    EXPECT_EQ(Errors().size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PreferenceStore, PreferenceStoreCorruptTest,
+    ::testing::Values(CorruptCase{"Truncated", R"({"CurrentLevel": 4)", "at byte 19 (line 1, column 19)"},
+                      CorruptCase{"BadLiteral", "{\n  \"CurrentLevel\": four\n}", "(line 2, column 20)"},
+                      CorruptCase{"TrailingGarbage", R"({"CurrentLevel": 4}}})", "at byte 20"},
+                      CorruptCase{"NumberOverflow", R"({"CurrentLevel": 1e999})", "number overflow"},
+                      CorruptCase{"Empty", "", "empty file"},
+                      CorruptCase{"Array", "[4]", "holds a JSON array, not an object"},
+                      CorruptCase{"Number", "4", "holds a JSON number, not an object"}),
+    [](const ::testing::TestParamInfo<CorruptCase>& info) { return info.param.name; });
+
+TEST_F(PreferenceStoreTest, FolderInPlaceOfTheFileIsReportedAndReadAsEmpty) {
+    std::filesystem::create_directory(_file);
+    PreferenceStore store(_file, _log, _trace);
+
+    ASSERT_EQ(Errors().size(), 1u);
+    EXPECT_THAT(Errors()[0], HasSubstr(_file.string()));
+    EXPECT_FALSE(store.HasKey("CurrentLevel"));
+}
+
+TEST_F(PreferenceStoreTest, LeftoverTemporaryFromAnInterruptedWriteIsIgnoredAndOverwritten) {
+    {
+        PreferenceStore earlier(_file, _log, _trace);
+        earlier.SetInt("CurrentLevel", 3);
+    }
+    const std::filesystem::path leftover = _file.string() + ".tmp";
+    WriteFile(leftover, R"({"CurrentLevel": 9, "Cor)");
+
+    PreferenceStore store(_file, _log, _trace);
+    EXPECT_EQ(store.GetInt("CurrentLevel"), 3);
+    store.SetInt("CurrentLevel", 4);
+
+    EXPECT_TRUE(Errors().empty());
+    EXPECT_FALSE(std::filesystem::exists(leftover));
+    EXPECT_EQ(PreferenceStore(_file, _log, _trace).GetInt("CurrentLevel"), 4);
+}
+
+struct UnwritableCase {
+    std::string name;
+    // Makes `file` impossible to write; returns the file's content beforehand, if it has one.
+    std::optional<std::string> (*block)(const std::filesystem::path& file);
+};
+
+class PreferenceStoreUnwritableTest : public PreferenceStoreTest,
+                                      public ::testing::WithParamInterface<UnwritableCase> {};
+
+TEST_P(PreferenceStoreUnwritableTest, ReportsTheFileKeepsTheValueInMemoryAndTheOldFileIntact) {
+    const std::filesystem::path file = _folder / "blocked" / "prefs.json";
+    const std::optional<std::string> before = GetParam().block(file);
+    PreferenceStore store(file, _log, _trace);
+    const std::size_t errorsBefore = Errors().size();
+
+    store.SetInt("CurrentLevel", 6);
+
+    ASSERT_EQ(Errors().size(), errorsBefore + 1);
+    EXPECT_THAT(Errors().back(), HasSubstr(file.string()));
+    EXPECT_THAT(Errors().back(), HasSubstr("not saved"));
+    EXPECT_EQ(store.GetInt("CurrentLevel"), 6);
+    if (before.has_value()) {
+        EXPECT_EQ(Contents(file), *before);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PreferenceStore, PreferenceStoreUnwritableTest,
+    ::testing::Values(UnwritableCase{"FolderIsAFile",
+                                     [](const std::filesystem::path& file) -> std::optional<std::string> {
+                                         WriteFile(file.parent_path(), "a file where the folder should be");
+                                         return std::nullopt;
+                                     }},
+                      UnwritableCase{"TemporaryNameTakenByAFolder",
+                                     [](const std::filesystem::path& file) -> std::optional<std::string> {
+                                         std::filesystem::create_directories(file.string() + ".tmp");
+                                         WriteFile(file, R"({"CurrentLevel": 5})");
+                                         return R"({"CurrentLevel": 5})";
+                                     }},
+                      UnwritableCase{"TargetIsAFolder",
+                                     [](const std::filesystem::path& file) -> std::optional<std::string> {
+                                         std::filesystem::create_directories(file / "inside");
+                                         return std::nullopt;
+                                     }}),
+    [](const ::testing::TestParamInfo<UnwritableCase>& info) { return info.param.name; });
+
+TEST_F(PreferenceStoreTest, WritingKeepsOtherKeysTheirValuesAndOrder) {
+    const std::string original =
+        R"({"Volume": 0.5, "CurrentLevel": 1, "Name": "Аня", "Seen": [1, 2], "Audio": {"Muted": true}})";
+    WriteFile(_file, original);
+    PreferenceStore store(_file, _log, _trace);
+
+    store.SetInt("CurrentLevel", 2);
+    store.SetInt("Deaths", 7);
+
+    Json expected = Json::parse(original);
+    expected["CurrentLevel"] = 2;
+    expected["Deaths"] = 7;
+    EXPECT_EQ(Json::parse(Contents(_file)), expected);
+    EXPECT_TRUE(Errors().empty());
+}
+
+TEST_F(PreferenceStoreTest, EachSetIntWritesAPrefsTraceRecord) {
+    std::ostringstream out;
+    Trace trace;
+    trace.OpenStream(out);
+    trace.SetClock(30, 0.5, 0.5);
+    PreferenceStore store(_file, _log, trace);
+
+    store.SetInt("CurrentLevel", 4);
+    store.SetInt("CurrentLevel", 4);
+
+    std::istringstream lines(out.str());
+    std::vector<Json> records;
+    for (std::string line; std::getline(lines, line);) {
+        records.push_back(Json::parse(line));
+    }
+    const Json expected = Json::parse(
+        R"({"frame": 30, "real": 0.5, "time": 0.5, "kind": "prefs", "key": "CurrentLevel", "value": 4})");
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0], expected);
+    EXPECT_EQ(records[1], expected);
+}
+
+// Sets or clears an environment variable for the life of the object.
+class ScopedVariable {
+public:
+    ScopedVariable(const char* name, std::optional<std::string> value) : _name(name) {
+        if (const char* old = std::getenv(name)) {
+            _old = old;
+        }
+        Set(value);
+    }
+    ~ScopedVariable() { Set(_old); }
+    ScopedVariable(const ScopedVariable&) = delete;
+    ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+private:
+    void Set(const std::optional<std::string>& value) {
+        if (value.has_value()) {
+            ::setenv(_name, value->c_str(), 1);
+        } else {
+            ::unsetenv(_name);
+        }
+    }
+
+    const char* _name;
+    std::optional<std::string> _old;
+};
+
+struct DefaultPathCase {
+    std::optional<std::string> dataHome;
+    std::optional<std::string> home;
+    std::filesystem::path expected;
+};
+
+class PreferenceStoreDefaultPathTest : public ::testing::TestWithParam<DefaultPathCase> {};
+
+TEST_P(PreferenceStoreDefaultPathTest, FollowsTheUserDataFolder) {
+    const ScopedVariable dataHome("XDG_DATA_HOME", GetParam().dataHome);
+    const ScopedVariable home("HOME", GetParam().home);
+
+    EXPECT_EQ(PreferenceStore::DefaultPath(), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PreferenceStore, PreferenceStoreDefaultPathTest,
+    ::testing::Values(
+        DefaultPathCase{"/data/ann", "/home/ann", "/data/ann/stillshot/prefs.json"},
+        DefaultPathCase{std::nullopt, "/home/ann", "/home/ann/.local/share/stillshot/prefs.json"},
+        DefaultPathCase{"", "/home/ann", "/home/ann/.local/share/stillshot/prefs.json"},
+        DefaultPathCase{"relative/data", "/home/ann", "/home/ann/.local/share/stillshot/prefs.json"},
+        DefaultPathCase{std::nullopt, std::nullopt, "prefs.json"}));
+
+}  // namespace
+}  // namespace platform
