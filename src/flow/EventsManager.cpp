@@ -23,12 +23,12 @@ void EventsManager::StartMoving() {
 }
 
 void EventsManager::EnableDefeat(float delay) {
-    TraceRaise("OnDefeat", "delay", delay);
+    TraceRaise("OnDefeat", "delay", platform::Trace::Decimal(delay));
     OnDefeat.Raise(delay);
 }
 
 void EventsManager::EnableVictory(float delay) {
-    TraceRaise("OnVictory", "delay", delay);
+    TraceRaise("OnVictory", "delay", platform::Trace::Decimal(delay));
     OnVictory.Raise(delay);
 }
 

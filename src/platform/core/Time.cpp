@@ -52,7 +52,8 @@ void Time::LeavePhysicsStep() {
 
 void Time::TraceChange() const {
     if (_trace.Wants("timescale")) {
-        _trace.Write("timescale", {{"scale", _timeScale}, {"fixed", _fixedDeltaTime}});
+        _trace.Write("timescale",
+                     {{"scale", Trace::Decimal(_timeScale)}, {"fixed", Trace::Decimal(_fixedDeltaTime)}});
     }
 }
 

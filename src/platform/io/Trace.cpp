@@ -1,6 +1,7 @@
 #include "platform/io/Trace.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cerrno>
 #include <cstring>
 #include <string>
@@ -74,6 +75,14 @@ void Trace::Flush() {
     if (_out != nullptr) {
         _out->flush();
     }
+}
+
+double Trace::Decimal(float value) {
+    char text[32];
+    const auto result = std::to_chars(text, text + sizeof(text), value);
+    double decimal = 0.0;
+    std::from_chars(text, result.ptr, decimal);
+    return decimal;
 }
 
 }  // namespace platform

@@ -47,6 +47,10 @@ public:
     void Write(std::string_view kind, nlohmann::ordered_json fields = nlohmann::ordered_json::object());
     void Flush();
 
+    // The double that prints as the float's shortest decimal form (0.2f → 0.2, not
+    // 0.20000000298023224), so that traced floats read as they were written.
+    static double Decimal(float value);
+
 private:
     std::ostream* _out = nullptr;
     std::ofstream _file;

@@ -1,0 +1,82 @@
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "app/GameEngine.h"
+#include "platform/core/Behaviour.h"
+#include "platform/core/Event.h"
+#include "platform/core/Routine.h"
+
+namespace {
+
+// An engine running an empty scene, with its preferences in a file that is never written.
+std::unique_ptr<platform::Engine> MakeQuietEngine() {
+    platform::EngineSettings settings;
+    settings.assetsRoot = STILLSHOT_SOURCE_ASSETS;
+    settings.prefsFile = std::filesystem::temp_directory_path() / "stillshot-bench-unused-prefs.json";
+    settings.logToStandardError = false;
+    auto engine = app::MakeGameEngine(std::move(settings));
+    engine->Scenes().LoadEmpty("Bench");
+    return engine;
+}
+
+struct Idle : platform::Behaviour {};
+
+struct Waiter : platform::Behaviour {
+    platform::Routine WaitTwoFrames() {
+        co_await platform::NextFrame();
+        co_await platform::NextFrame();
+    }
+};
+
+// One frame of a scene of 1,000 live behaviours with empty hooks: the cost of the frame's passes.
+void EmptyFrameWithThousandBehaviours(benchmark::State& state) {
+    auto engine = MakeQuietEngine();
+    platform::Scene& scene = *engine->Scenes().ActiveScene();
+    for (int i = 0; i < 1000; ++i) {
+        scene.CreateObject("Idle").AddComponent<Idle>();
+    }
+    engine->Tick(1.0 / 60.0);
+    for (auto _ : state) {
+        engine->Tick(1.0 / 60.0);
+    }
+}
+BENCHMARK(EmptyFrameWithThousandBehaviours)->Unit(benchmark::kMicrosecond);
+
+// Starting 1,000 routines and resuming each of them twice, over two frames, until they end.
+void StartAndResumeThousandRoutines(benchmark::State& state) {
+    auto engine = MakeQuietEngine();
+    Waiter& host = engine->Scenes().ActiveScene()->CreateObject("Host").AddComponent<Waiter>();
+    for (auto _ : state) {
+        for (int i = 0; i < 1000; ++i) {
+            host.StartRoutine(host.WaitTwoFrames());
+        }
+        engine->Tick(1.0 / 60.0);
+        engine->Tick(1.0 / 60.0);
+    }
+    state.SetItemsProcessed(state.iterations() * 1000);
+}
+BENCHMARK(StartAndResumeThousandRoutines)->Unit(benchmark::kMicrosecond);
+
+struct Counter {
+    int calls = 0;
+    void Hit(float) { ++calls; }
+};
+
+// Raising an event with 10 member-function subscribers.
+void RaiseEventWithTenSubscribers(benchmark::State& state) {
+    std::vector<Counter> counters(10);
+    platform::Event<void(float)> event;
+    for (Counter& counter : counters) {
+        event.Subscribe(&counter, &Counter::Hit);
+    }
+    for (auto _ : state) {
+        event.Raise(2.4f);
+    }
+    benchmark::DoNotOptimize(counters[0].calls);
+}
+BENCHMARK(RaiseEventWithTenSubscribers);
+
+}  // namespace

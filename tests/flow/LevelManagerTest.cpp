@@ -1,0 +1,157 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "flow/ButtonsActions.h"
+#include "flow/LevelManager.h"
+#include "support/TestEngine.h"
+
+namespace {
+
+using game::ButtonsActions;
+using game::LevelManager;
+using testing_support::QuietSettings;
+using testing_support::TemporaryFolder;
+
+// A build of a manager scene and `levels` level scenes; the manager's launch mode is authored.
+class LevelProgression {
+public:
+    LevelProgression(int levels, int launchMode, std::optional<int> saved) {
+        std::string list = R"("scenes/Manager.json")";
+        for (int i = 1; i <= levels; ++i) {
+            const std::string name = "scenes/Level" + std::to_string(i) + ".json";
+            list += ", \"" + name + "\"";
+            content.Write(name, R"({"name": "Level )" + std::to_string(i) +
+                                    R"(", "objects": [{"name": "Buttons", "components": [{"type": "ButtonsActions"}]}]})");
+        }
+        content.Write("build.json", "{\"scenes\": [" + list + "]}");
+        content.Write("scenes/Manager.json",
+                      R"({"objects": [{"name": "Manager", "components": [{"type": "LevelManager", "_loadSpecificLevel": )" +
+                          std::to_string(launchMode) + "}]}]}");
+        if (saved) {
+            home.Write("prefs.json", R"({"CurrentLevel": )" + std::to_string(*saved) + "}");
+        }
+        engine = app::MakeGameEngine(QuietSettings(home, content.Path()));
+        platform::LoadErrors errors;
+        EXPECT_TRUE(engine->Scenes().LoadBuildList(errors) && engine->Scenes().LoadNow(0, errors)) << errors.Format();
+        engine->Tick(1.0 / 60.0);
+    }
+
+    int Scene() const { return engine->Scenes().ActiveSceneIndex(); }
+    std::optional<int> Stored() const {
+        const platform::PreferenceStore& prefs = engine->Prefs();
+        return prefs.HasKey("CurrentLevel") ? std::optional<int>(prefs.GetInt("CurrentLevel")) : std::nullopt;
+    }
+    ButtonsActions& Buttons() const {
+        return *engine->Scenes().ActiveScene()->Find("Buttons")->GetComponent<ButtonsActions>();
+    }
+    void Press(void (ButtonsActions::*button)()) {
+        (Buttons().*button)();
+        engine->Tick(1.0 / 60.0);
+    }
+
+    TemporaryFolder content;
+    TemporaryFolder home;
+    std::unique_ptr<platform::Engine> engine;
+};
+
+// The scene a level beyond the last scene plays in: a draw of the seeded shared generator.
+int DrawnScene(int level, int sceneCount) {
+    platform::Random random;
+    random.Seed(level - sceneCount + 1);
+    return random.Range(1, sceneCount);
+}
+
+struct MappingCase {
+    std::optional<int> saved;
+    int expectedScene;  // 0: the seeded draw for the saved level
+};
+
+class LevelMappingTest : public ::testing::TestWithParam<MappingCase> {};
+
+TEST_P(LevelMappingTest, TheSavedLevelSelectsItsScene) {
+    const MappingCase& c = GetParam();
+    LevelProgression run(10, 0, c.saved);
+    const int expected = c.expectedScene != 0 ? c.expectedScene : DrawnScene(*c.saved, 11);
+    EXPECT_EQ(run.Scene(), expected);
+    EXPECT_EQ(run.Stored(), c.saved);  // loading writes nothing in normal play
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, LevelMappingTest,
+                         ::testing::Values(MappingCase{std::nullopt, 1}, MappingCase{5, 5}, MappingCase{10, 10},
+                                           MappingCase{11, 0}, MappingCase{12, 0}, MappingCase{250, 0},
+                                           MappingCase{0, 1}, MappingCase{-3, 1}));
+
+TEST(LevelManagerTest, LevelsBeyondTheLastSceneAreStableAndStayInsideTheLevelScenes) {
+    for (int level = 11; level < 40; ++level) {
+        const int first = DrawnScene(level, 11);
+        LevelProgression run(10, 0, level);
+        EXPECT_EQ(run.Scene(), first) << "level " << level;
+        EXPECT_GE(run.Scene(), 1);
+        EXPECT_LE(run.Scene(), 10);
+    }
+}
+
+TEST(LevelManagerTest, AVictoryStoresTheNextLevelAndTheNextLevelButtonLoadsIt) {
+    LevelProgression run(10, 0, 5);
+    ASSERT_NE(LevelManager::Instance, nullptr);
+    LevelManager::Instance->SaveProgress();
+    EXPECT_EQ(run.Stored(), 6);
+    run.Press(&ButtonsActions::NextLevel);
+    EXPECT_EQ(run.Scene(), 6);
+    EXPECT_EQ(LevelManager::Instance->CurrentLevel(), 6);
+}
+
+TEST(LevelManagerTest, ATestLaunchStartsAtItsLevelAndNeverTouchesTheStore) {
+    LevelProgression run(10, 3, 7);
+    EXPECT_EQ(run.Scene(), 3);
+    LevelManager::Instance->SaveProgress();
+    EXPECT_EQ(LevelManager::Instance->CurrentLevel(), 4);
+    EXPECT_TRUE(LevelManager::Instance->IsTestLaunch());
+    run.Press(&ButtonsActions::NextLevel);
+    EXPECT_EQ(run.Scene(), 4);
+    EXPECT_EQ(run.Stored(), 7);
+}
+
+TEST(LevelManagerTest, TheResetModePlaysLevelOneAtEveryLoad) {
+    LevelProgression run(10, -1, 4);
+    EXPECT_EQ(run.Scene(), 1);
+    EXPECT_EQ(run.Stored(), 1);
+    LevelManager::Instance->SaveProgress();
+    EXPECT_EQ(run.Stored(), 2);
+    run.Press(&ButtonsActions::NextLevel);
+    EXPECT_EQ(run.Scene(), 1);
+    EXPECT_EQ(run.Stored(), 1);
+}
+
+TEST(LevelManagerTest, RestartReloadsTheSameSceneAndKeepsTheStoredLevel) {
+    LevelProgression run(10, 0, 3);
+    platform::Scene* before = run.engine->Scenes().ActiveScene();
+    run.Press(&ButtonsActions::RestartLevel);
+    EXPECT_EQ(run.Scene(), 3);
+    EXPECT_NE(run.engine->Scenes().ActiveScene(), before);
+    EXPECT_EQ(run.Stored(), 3);
+}
+
+TEST(LevelManagerTest, TheManagerSurvivesLoadsAndIsLoadedOnlyOnce) {
+    LevelProgression run(10, 0, std::nullopt);
+    run.Press(&ButtonsActions::RestartLevel);
+    run.Press(&ButtonsActions::NextLevel);
+    EXPECT_NE(run.engine->Scenes().KeptScene().Find("Manager"), nullptr);
+    EXPECT_EQ(run.engine->FindComponents<LevelManager>().size(), 1u);
+}
+
+TEST(LevelManagerTest, TheNextLevelButtonWithoutAManagerOnlyLogsWhy) {
+    testing_support::TestEngine world;
+    ButtonsActions& buttons = world.Create("Buttons").AddComponent<ButtonsActions>();
+    ASSERT_EQ(LevelManager::Instance, nullptr);
+    buttons.NextLevel();
+    world.Frames(1);
+    ASSERT_EQ(world.engine->GetLog().ErrorCount(), 1u);
+    EXPECT_EQ(world.engine->GetLog().Recent().back().text,
+              "Игра запущена не со сцены-менеджера, переход по уровням невозможен.");
+    EXPECT_EQ(world.engine->Scenes().ActiveScene()->Name(), "Test");
+}
+
+}  // namespace
