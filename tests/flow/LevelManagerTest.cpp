@@ -22,19 +22,23 @@ public:
         for (int i = 1; i <= levels; ++i) {
             const std::string name = "scenes/Level" + std::to_string(i) + ".json";
             list += ", \"" + name + "\"";
-            content.Write(name, R"({"name": "Level )" + std::to_string(i) +
-                                    R"(", "objects": [{"name": "Buttons", "components": [{"type": "ButtonsActions"}]}]})");
+            content.Write(
+                name,
+                R"({"name": "Level )" + std::to_string(i) +
+                    R"(", "objects": [{"name": "Buttons", "components": [{"type": "ButtonsActions"}]}]})");
         }
         content.Write("build.json", "{\"scenes\": [" + list + "]}");
-        content.Write("scenes/Manager.json",
-                      R"({"objects": [{"name": "Manager", "components": [{"type": "LevelManager", "_loadSpecificLevel": )" +
-                          std::to_string(launchMode) + "}]}]}");
+        content.Write(
+            "scenes/Manager.json",
+            R"({"objects": [{"name": "Manager", "components": [{"type": "LevelManager", "_loadSpecificLevel": )" +
+                std::to_string(launchMode) + "}]}]}");
         if (saved) {
             home.Write("prefs.json", R"({"CurrentLevel": )" + std::to_string(*saved) + "}");
         }
         engine = app::MakeGameEngine(QuietSettings(home, content.Path()));
         platform::LoadErrors errors;
-        EXPECT_TRUE(engine->Scenes().LoadBuildList(errors) && engine->Scenes().LoadNow(0, errors)) << errors.Format();
+        EXPECT_TRUE(engine->Scenes().LoadBuildList(errors) && engine->Scenes().LoadNow(0, errors))
+            << errors.Format();
         engine->Tick(1.0 / 60.0);
     }
 
@@ -79,9 +83,9 @@ TEST_P(LevelMappingTest, TheSavedLevelSelectsItsScene) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, LevelMappingTest,
-                         ::testing::Values(MappingCase{std::nullopt, 1}, MappingCase{5, 5}, MappingCase{10, 10},
-                                           MappingCase{11, 0}, MappingCase{12, 0}, MappingCase{250, 0},
-                                           MappingCase{0, 1}, MappingCase{-3, 1}));
+                         ::testing::Values(MappingCase{std::nullopt, 1}, MappingCase{5, 5},
+                                           MappingCase{10, 10}, MappingCase{11, 0}, MappingCase{12, 0},
+                                           MappingCase{250, 0}, MappingCase{0, 1}, MappingCase{-3, 1}));
 
 TEST(LevelManagerTest, LevelsBeyondTheLastSceneAreStableAndStayInsideTheLevelScenes) {
     for (int level = 11; level < 40; ++level) {

@@ -1,0 +1,42 @@
+#include "camera/LightRotation.h"
+
+#include "flow/EventsManager.h"
+#include "platform/core/Engine.h"
+
+namespace game {
+
+void LightRotation::Reflect(platform::TypeBuilder<LightRotation>& type) {
+    type.Field("_startRotation", &LightRotation::_startRotation)
+        .Field("_finalRotation", &LightRotation::_finalRotation)
+        .Field("_rotationSpeed", &LightRotation::_rotationSpeed);
+}
+
+void LightRotation::OnStart() {
+    if (EventsManager::Instance != nullptr) {
+        EventsManager::Instance->OnFirstTap.Subscribe(this, &LightRotation::StartRotation);
+    }
+    _rotater = std::make_unique<CustomCoroutine<>>(*this, &LightRotation::Rotation, "Rotation");
+    GetTransform().SetRotation(platform::math::FromEuler(_startRotation));
+}
+
+void LightRotation::OnDisabled() {
+    if (EventsManager::Instance != nullptr) {
+        EventsManager::Instance->OnFirstTap.Unsubscribe(this, &LightRotation::StartRotation);
+    }
+}
+
+void LightRotation::StartRotation() {
+    _rotater->Start();
+}
+
+platform::Routine LightRotation::Rotation() {
+    const platform::Quat finalRotation = platform::math::FromEuler(_finalRotation);
+    platform::Transform& transform = GetTransform();
+    while (platform::math::Angle(transform.Rotation(), finalRotation) > 0.0f) {
+        transform.SetRotation(platform::math::Nlerp(transform.Rotation(), finalRotation,
+                                                    _rotationSpeed * GetTime().DeltaTime()));
+        co_await platform::NextFrame();
+    }
+}
+
+}  // namespace game
