@@ -99,32 +99,18 @@ void Lifecycle::FlushStarts() {
     _pendingStart.clear();
 }
 
-void Lifecycle::PhysicsStepPass() {
-    const std::size_t count = _behaviours.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        Behaviour* behaviour = _behaviours[i];
-        if (behaviour->_live && behaviour->_started) {
-            behaviour->OnPhysicsStep();
-        }
-    }
-}
+void Lifecycle::PhysicsStepPass() { RunPass(&Behaviour::OnPhysicsStep); }
 
-void Lifecycle::FramePass() {
-    const std::size_t count = _behaviours.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        Behaviour* behaviour = _behaviours[i];
-        if (behaviour->_live && behaviour->_started) {
-            behaviour->OnFrame();
-        }
-    }
-}
+void Lifecycle::FramePass() { RunPass(&Behaviour::OnFrame); }
 
-void Lifecycle::LateFramePass() {
+void Lifecycle::LateFramePass() { RunPass(&Behaviour::OnLateFrame); }
+
+void Lifecycle::RunPass(void (Behaviour::*hook)()) {
     const std::size_t count = _behaviours.size();
     for (std::size_t i = 0; i < count; ++i) {
         Behaviour* behaviour = _behaviours[i];
         if (behaviour->_live && behaviour->_started) {
-            behaviour->OnLateFrame();
+            (behaviour->*hook)();
         }
     }
 }

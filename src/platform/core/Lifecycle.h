@@ -38,6 +38,7 @@ public:
     std::size_t BehaviourCount() const { return _behaviours.size(); }
 
 private:
+    void RunPass(void (Behaviour::*hook)());
     void BringToLife(SceneObject& object);
     void PutToRest(SceneObject& object);
     void Enable(Behaviour& behaviour);
