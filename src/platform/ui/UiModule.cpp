@@ -1,9 +1,23 @@
 #include "platform/ui/UiModule.h"
 
 #include "platform/core/Engine.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/LayoutTransform.h"
+#include "platform/ui/TextLabel.h"
+#include "platform/ui/UiService.h"
 
 namespace platform {
 
-void InstallUi(Engine& /*engine*/) {}
+void InstallUi(Engine& engine) {
+    TypeRegistry& types = engine.Types();
+    types.Register<Canvas>("Canvas");
+    types.Register<LayoutTransform>("LayoutTransform");
+    types.Register<Image>("Image");
+    types.Register<TextLabel>("TextLabel");
+    types.Register<Button>("Button");
+    engine.AddService<UiService>(engine);
+}
 
 }  // namespace platform

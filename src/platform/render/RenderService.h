@@ -1,0 +1,36 @@
+#pragma once
+
+#include <vector>
+
+#include "platform/core/EngineService.h"
+
+namespace platform {
+
+class Camera;
+class Engine;
+class TrailRenderer;
+
+// Keeps the live cameras (for the main camera and the drawing order) and records the live trails
+// at the end of every frame, after everything has moved.
+class RenderService : public EngineService {
+public:
+    explicit RenderService(Engine& engine) : _engine(engine) {}
+
+    // A camera became live / stopped being live.
+    void Join(Camera& camera);
+    void Leave(Camera& camera);
+    void Join(TrailRenderer& trail);
+    void Leave(TrailRenderer& trail);
+
+    // The live cameras in drawing order: ascending depth, then the order in which they became live.
+    std::vector<Camera*> Cameras() const;
+
+    void FrameEnded() override;
+
+private:
+    Engine& _engine;
+    std::vector<Camera*> _cameras;  // in the order they became live
+    std::vector<TrailRenderer*> _trails;
+};
+
+}  // namespace platform

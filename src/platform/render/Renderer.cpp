@@ -1,0 +1,66 @@
+#include "platform/render/Renderer.h"
+
+#include "platform/core/SceneObject.h"
+
+namespace platform {
+
+Renderer::~Renderer() = default;
+
+void Renderer::Reflect(TypeBuilder<Renderer>& type) {
+    type.Field("_materials", &Renderer::_materials);
+}
+
+platform::Material* Renderer::Material() {
+    if (_materials.empty()) {
+        return nullptr;
+    }
+    return Materials().front();
+}
+
+std::vector<platform::Material*> Renderer::Materials() {
+    _ownMaterials.resize(_materials.size());
+    std::vector<platform::Material*> own;
+    own.reserve(_materials.size());
+    for (std::size_t slot = 0; slot < _materials.size(); ++slot) {
+        if (_ownMaterials[slot] == nullptr) {
+            _ownMaterials[slot] = _materials[slot] != nullptr
+                                      ? std::make_shared<platform::Material>(*_materials[slot])
+                                      : std::make_shared<platform::Material>();
+        }
+        own.push_back(_ownMaterials[slot].get());
+    }
+    return own;
+}
+
+std::shared_ptr<const platform::Material> Renderer::SharedMaterial() const {
+    return _materials.empty() ? nullptr : _materials.front();
+}
+
+void Renderer::SetSharedMaterial(std::shared_ptr<const platform::Material> material) {
+    if (_materials.empty()) {
+        _materials.push_back(std::move(material));
+    } else {
+        _materials.front() = std::move(material);
+    }
+    if (!_ownMaterials.empty()) {
+        _ownMaterials.front() = nullptr;
+    }
+}
+
+void Renderer::SetSharedMaterials(std::vector<std::shared_ptr<const platform::Material>> materials) {
+    _materials = std::move(materials);
+    _ownMaterials.clear();
+}
+
+const platform::Material* Renderer::DrawnMaterial(std::size_t slot) const {
+    if (slot < _ownMaterials.size() && _ownMaterials[slot] != nullptr) {
+        return _ownMaterials[slot].get();
+    }
+    return slot < _materials.size() ? _materials[slot].get() : nullptr;
+}
+
+Mat4 Renderer::WorldMatrix() const {
+    return GetTransform().LocalToWorld();
+}
+
+}  // namespace platform

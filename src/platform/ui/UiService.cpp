@@ -1,0 +1,157 @@
+#include "platform/ui/UiService.h"
+
+#include <algorithm>
+
+#include "platform/core/Behaviour.h"
+#include "platform/core/Engine.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/LayoutTransform.h"
+#include "platform/ui/TextLabel.h"
+
+namespace platform {
+
+namespace {
+
+// The place of an object in the hierarchy of the loaded scenes, comparable lexicographically: the
+// scene (the loaded one first, then the kept objects), the root's index, then each child index.
+std::vector<std::size_t> HierarchyKey(const SceneObject& object, const SceneManager& scenes) {
+    std::vector<std::size_t> key;
+    const Transform* current = &object.GetTransform();
+    for (const Transform* parent = current->Parent(); parent != nullptr; parent = current->Parent()) {
+        const auto& siblings = parent->Children();
+        key.push_back(static_cast<std::size_t>(std::find(siblings.begin(), siblings.end(), current) -
+                                               siblings.begin()));
+        current = parent;
+    }
+    const Scene& scene = current->Object().GetScene();
+    const std::vector<SceneObject*> roots = scene.Roots();
+    key.push_back(
+        static_cast<std::size_t>(std::find(roots.begin(), roots.end(), &current->Object()) - roots.begin()));
+    key.push_back(&scene == scenes.ActiveScene() ? 0 : 1);
+    std::reverse(key.begin(), key.end());
+    return key;
+}
+
+void CollectElements(SceneObject& object, const LayoutFrame& frame, const Canvas& canvas,
+                     std::vector<UiElement>& out) {
+    const Rect screenRect = frame.ScreenRect();
+    for (const auto& component : object.Components()) {
+        if (auto* image = dynamic_cast<Image*>(component.get()); image != nullptr && image->IsLive()) {
+            out.push_back(UiElement{&canvas, image, nullptr, screenRect});
+        } else if (auto* label = dynamic_cast<TextLabel*>(component.get());
+                   label != nullptr && label->IsLive()) {
+            out.push_back(UiElement{&canvas, nullptr, label, screenRect});
+        }
+    }
+    for (const Transform* child : object.GetTransform().Children()) {
+        SceneObject& childObject = child->Object();
+        // A canvas below draws as a canvas of its own.
+        if (childObject.ActiveSelf() && childObject.GetComponent<Canvas>() == nullptr) {
+            CollectElements(childObject, frame.Inner(childObject), canvas, out);
+        }
+    }
+}
+
+template <class Callback>
+void Deliver(SceneObject& object, Callback callback, const PointerEventData& data) {
+    const auto& components = object.Components();
+    // By index: a callback may add components to the object.
+    for (std::size_t i = 0; i < components.size(); ++i) {
+        auto* behaviour = dynamic_cast<Behaviour*>(components[i].get());
+        if (behaviour != nullptr && behaviour->IsLive()) {
+            (behaviour->*callback)(data);
+        }
+    }
+}
+
+}  // namespace
+
+void UiService::Join(Canvas& canvas) {
+    _canvases.push_back(&canvas);
+}
+
+void UiService::Leave(Canvas& canvas) {
+    std::erase(_canvases, &canvas);
+}
+
+std::vector<UiElement> UiService::DrawList() const {
+    struct Entry {
+        Canvas* canvas;
+        std::vector<std::size_t> key;
+    };
+    std::vector<Entry> ordered;
+    ordered.reserve(_canvases.size());
+    for (Canvas* canvas : _canvases) {
+        ordered.push_back({canvas, HierarchyKey(canvas->Object(), _engine.Scenes())});
+    }
+    std::sort(ordered.begin(), ordered.end(), [](const Entry& a, const Entry& b) {
+        if (a.canvas->SortOrder() != b.canvas->SortOrder()) {
+            return a.canvas->SortOrder() < b.canvas->SortOrder();
+        }
+        return a.key < b.key;
+    });
+    std::vector<UiElement> elements;
+    for (const Entry& entry : ordered) {
+        CollectElements(entry.canvas->Object(), LayoutFrame::OfCanvas(*entry.canvas), *entry.canvas,
+                        elements);
+    }
+    return elements;
+}
+
+Image* UiService::ElementAt(Vec2 screenPoint) const {
+    const std::vector<UiElement> elements = DrawList();
+    for (auto element = elements.rbegin(); element != elements.rend(); ++element) {
+        if (element->image != nullptr && element->image->RaycastTarget() &&
+            element->screenRect.Contains(screenPoint)) {
+            return element->image;
+        }
+    }
+    return nullptr;
+}
+
+void UiService::PointerPhase() {
+    for (const PointerInput& input : _engine.Pointer().Take()) {
+        if (input.action == PointerAction::Down) {
+            PressDown(input);
+        } else {
+            Release(input);
+        }
+    }
+}
+
+void UiService::SceneUnloaded(Scene& scene) {
+    std::erase_if(_presses, [&scene](const Press& press) { return &press.element->GetScene() == &scene; });
+}
+
+void UiService::PressDown(const PointerInput& input) {
+    // A second press of a pointer that never reported its release replaces the first.
+    std::erase_if(_presses, [&input](const Press& press) { return press.pointerId == input.pointerId; });
+    Image* target = ElementAt(input.position);
+    if (target == nullptr) {
+        return;
+    }
+    SceneObject& element = target->Object();
+    _presses.push_back({input.pointerId, &element, input.position});
+    Deliver(element, &Behaviour::OnPointerDown,
+            PointerEventData{input.position, input.position, input.pointerId});
+}
+
+void UiService::Release(const PointerInput& input) {
+    const auto found = std::find_if(_presses.begin(), _presses.end(), [&input](const Press& press) {
+        return press.pointerId == input.pointerId;
+    });
+    if (found == _presses.end()) {
+        return;
+    }
+    const Press press = *found;
+    _presses.erase(found);
+    const PointerEventData data{input.position, press.position, input.pointerId};
+    Deliver(*press.element, &Behaviour::OnPointerUp, data);
+    const Image* under = ElementAt(input.position);
+    if (under != nullptr && &under->Object() == press.element) {
+        Deliver(*press.element, &Behaviour::OnPointerClick, data);
+    }
+}
+
+}  // namespace platform
