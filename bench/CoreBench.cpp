@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "AllocationCounter.h"
 #include "app/GameEngine.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/Event.h"
@@ -11,13 +12,25 @@
 
 namespace {
 
-// An engine running an empty scene, with its preferences in a file that is never written.
-std::unique_ptr<platform::Engine> MakeQuietEngine() {
+platform::EngineSettings QuietSettings() {
     platform::EngineSettings settings;
     settings.assetsRoot = STILLSHOT_SOURCE_ASSETS;
     settings.prefsFile = std::filesystem::temp_directory_path() / "stillshot-bench-unused-prefs.json";
     settings.logToStandardError = false;
-    auto engine = app::MakeGameEngine(std::move(settings));
+    return settings;
+}
+
+// An engine with every service running an empty scene, with its preferences in a file that is
+// never written.
+std::unique_ptr<platform::Engine> MakeQuietEngine() {
+    auto engine = app::MakeGameEngine(QuietSettings());
+    engine->Scenes().LoadEmpty("Bench");
+    return engine;
+}
+
+// The engine core alone, without services: what the scheduler itself costs.
+std::unique_ptr<platform::Engine> MakeCoreEngine() {
+    auto engine = std::make_unique<platform::Engine>(QuietSettings());
     engine->Scenes().LoadEmpty("Bench");
     return engine;
 }
@@ -28,6 +41,11 @@ struct Waiter : platform::Behaviour {
     platform::Routine WaitTwoFrames() {
         co_await platform::NextFrame();
         co_await platform::NextFrame();
+    }
+    platform::Routine WaitForever() {
+        for (;;) {
+            co_await platform::NextFrame();
+        }
     }
 };
 
@@ -59,6 +77,31 @@ void StartAndResumeThousandRoutines(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * 1000);
 }
 BENCHMARK(StartAndResumeThousandRoutines)->Unit(benchmark::kMicrosecond);
+
+// Resuming 1,000 running routines once each frame; reports the allocations a resumption makes,
+// which must be none once the scheduler's queues have grown to their working size.
+void ResumeThousandRoutines(benchmark::State& state) {
+    auto engine = MakeCoreEngine();
+    Waiter& host = engine->Scenes().ActiveScene()->CreateObject("Host").AddComponent<Waiter>();
+    for (int i = 0; i < 1000; ++i) {
+        host.StartRoutine(host.WaitForever());
+    }
+    engine->Tick(1.0 / 60.0);
+    engine->Tick(1.0 / 60.0);
+    // Counted over a window of its own: the benchmark library allocates now and then while timing.
+    constexpr int CountedFrames = 600;
+    const std::size_t before = bench::AllocationCount();
+    for (int frame = 0; frame < CountedFrames; ++frame) {
+        engine->Tick(1.0 / 60.0);
+    }
+    state.counters["allocations per resumption"] =
+        static_cast<double>(bench::AllocationCount() - before) / (CountedFrames * 1000.0);
+    for (auto _ : state) {
+        engine->Tick(1.0 / 60.0);
+    }
+    state.SetItemsProcessed(state.iterations() * 1000);
+}
+BENCHMARK(ResumeThousandRoutines)->Unit(benchmark::kMicrosecond);
 
 struct Counter {
     int calls = 0;
