@@ -124,8 +124,15 @@ void HeadlessRun::ApplyDueInput() {
         return;
     }
     const platform::Time& time = _engine->GetTime();
+    const std::uint64_t nextFrame = time.FrameCount() + 1;
     const double nextReal = time.RealSinceStart() + _options.frameDelta;
-    for (const InputAction& action : _input->TakeDue(time.FrameCount() + 1, nextReal)) {
+    const std::vector<InputAction> due = _input->TakeDue(nextFrame, nextReal);
+    if (due.empty()) {
+        return;
+    }
+    // What an action logs belongs to the frame it is applied for.
+    _engine->GetTrace().SetClock(nextFrame, nextReal, time.SinceStart() + _options.frameDelta * time.TimeScale());
+    for (const InputAction& action : due) {
         ApplyInputAction(*_engine, action);
     }
 }

@@ -26,6 +26,8 @@ platform::Json DescribeObject(const platform::Engine& engine, const platform::Sc
             entry["enabled"] = behaviour->Enabled();
         }
         if (type != nullptr) {
+            entry["fields"] = platform::Json::object();
+            entry["properties"] = platform::Json::object();
             for (const platform::FieldInfo* field : type->AllFields()) {
                 entry["fields"][field->name] = field->write(*component);
             }

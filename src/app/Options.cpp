@@ -102,6 +102,12 @@ RunOptions ParseRunOptions(const std::vector<std::string>& args, bool allowPosit
     if (options.seconds && options.frames) {
         throw UsageError{"give --seconds or --frames, not both"};
     }
+    // A billion frames is some six months of play at 60 Hz: anything longer is a typo.
+    constexpr double MaxFrames = 1e9;
+    if ((options.seconds && *options.seconds / options.frameDelta > MaxFrames) ||
+        (options.frames && static_cast<double>(*options.frames) > MaxFrames)) {
+        throw UsageError{"a run lasts at most a billion frames"};
+    }
     return options;
 }
 

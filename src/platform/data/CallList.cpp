@@ -1,5 +1,8 @@
 #include "platform/data/CallList.h"
 
+#include <cstdint>
+#include <utility>
+
 namespace platform {
 
 namespace {
@@ -20,6 +23,14 @@ const char* KindName(ArgumentKind kind) {
     return "";
 }
 
+// A JSON integer that fits an int: a larger one would wrap round.
+bool IsInt(const Json& value) {
+    if (value.is_number_unsigned()) {
+        return std::in_range<int>(value.get<std::uint64_t>());
+    }
+    return value.is_number_integer() && std::in_range<int>(value.get<std::int64_t>());
+}
+
 // The authored argument as the method takes it, or false when it does not fit.
 bool ConvertArgument(const Json& value, ArgumentKind kind, MethodArgument& out) {
     switch (kind) {
@@ -30,8 +41,8 @@ bool ConvertArgument(const Json& value, ArgumentKind kind, MethodArgument& out) 
             out = value.is_boolean() ? value.get<bool>() : false;
             return value.is_boolean();
         case ArgumentKind::Int:
-            out = value.is_number_integer() ? value.get<int>() : 0;
-            return value.is_number_integer();
+            out = IsInt(value) ? value.get<int>() : 0;
+            return IsInt(value);
         case ArgumentKind::Float:
             out = value.is_number() ? value.get<float>() : 0.0f;
             return value.is_number();

@@ -83,17 +83,15 @@ void FieldTraits<Color>::Read(const Json& value, Color& out, LoadContext& contex
         }
         return;
     }
-    if (value.is_array() && value.size() == 3) {
-        float rgb[3];
-        if (ReadNumbers(value, rgb, "a colour", context)) {
-            out = {rgb[0], rgb[1], rgb[2], 1.0f};
-        }
+    const bool numbers = value.is_array() && (value.size() == 3 || value.size() == 4) &&
+                         std::all_of(value.begin(), value.end(), [](const Json& item) { return item.is_number(); });
+    if (!numbers) {
+        context.Error("expected a colour as [r, g, b], [r, g, b, a] or \"#RRGGBB[AA]\", found " +
+                      DescribeJsonType(value));
         return;
     }
-    float rgba[4];
-    if (ReadNumbers(value, rgba, "a colour", context)) {
-        out = {rgba[0], rgba[1], rgba[2], rgba[3]};
-    }
+    out = {value[0].get<float>(), value[1].get<float>(), value[2].get<float>(),
+           value.size() == 4 ? value[3].get<float>() : 1.0f};
 }
 
 void FieldTraits<LayerMask>::Read(const Json& value, LayerMask& out, LoadContext& context) {

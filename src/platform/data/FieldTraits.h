@@ -2,11 +2,14 @@
 
 #include <cmath>
 #include <concepts>
+#include <cstdint>
+#include <limits>
 #include <memory>
 #include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "platform/core/LayerMask.h"
@@ -51,13 +54,31 @@ template <std::integral T>
     requires(!std::is_same_v<T, bool>)
 struct FieldTraits<T> {
     static void Read(const Json& value, T& out, LoadContext& context) {
-        if (value.is_number_integer() || value.is_number_unsigned()) {
-            out = value.get<T>();
-        } else if (value.is_number_float() && std::floor(value.get<double>()) == value.get<double>()) {
-            out = static_cast<T>(value.get<double>());
+        // Beyond 2^53 a floating-point number no longer tells whole numbers apart.
+        constexpr double ExactLimit = 9007199254740992.0;
+        bool inRange = false;
+        if (value.is_number_unsigned()) {
+            inRange = std::in_range<T>(value.get<std::uint64_t>());
+        } else if (value.is_number_integer()) {
+            inRange = std::in_range<T>(value.get<std::int64_t>());
+        } else if (value.is_number_float()) {
+            const double number = value.get<double>();
+            if (std::floor(number) != number || std::abs(number) > ExactLimit) {
+                context.Error("expected a whole number, found " + DescribeJsonType(value));
+                return;
+            }
+            inRange = std::in_range<T>(static_cast<std::int64_t>(number));
         } else {
             context.Error("expected a whole number, found " + DescribeJsonType(value));
+            return;
         }
+        if (!inRange) {
+            // A value that does not fit would silently wrap round.
+            context.Error("expected a whole number from " + std::to_string(std::numeric_limits<T>::min()) +
+                          " to " + std::to_string(std::numeric_limits<T>::max()) + ", found " + value.dump());
+            return;
+        }
+        out = value.is_number_float() ? static_cast<T>(value.get<double>()) : value.get<T>();
     }
     static Json Write(T value) { return value; }
 };
@@ -67,6 +88,11 @@ struct FieldTraits<T> {
     static void Read(const Json& value, T& out, LoadContext& context) {
         if (!value.is_number()) {
             context.Error("expected a number, found " + DescribeJsonType(value));
+            return;
+        }
+        // Beyond the type's range the value would silently become infinite.
+        if (std::abs(value.get<double>()) > static_cast<double>(std::numeric_limits<T>::max())) {
+            context.Error("the number " + value.dump() + " is too large for this field");
             return;
         }
         out = value.get<T>();
@@ -138,8 +164,11 @@ struct FieldTraits<E> {
         for (const std::string_view name : names) {
             expected += (expected.empty() ? "" : ", ") + std::string(name);
         }
-        const std::string found = value.is_string() ? "'" + value.get<std::string>() + "'" : DescribeJsonType(value);
-        context.Error("unknown value " + found + "; expected " + expected);
+        if (!value.is_string()) {
+            context.Error("expected one of " + expected + " by name, found " + DescribeJsonType(value));
+            return;
+        }
+        context.Error("unknown value '" + value.get<std::string>() + "'; expected " + expected);
     }
     static Json Write(E value) {
         const auto names = EnumValueNames(E{});

@@ -1,5 +1,7 @@
 #include "platform/data/LoadContext.h"
 
+#include <algorithm>
+
 #include "platform/core/SceneObject.h"
 #include "platform/data/TypeRegistry.h"
 
@@ -64,11 +66,12 @@ void LoadContext::DeferReference(const std::string& text, ReferenceBinder binder
     _pending.push_back({text, CurrentFile(), CurrentPath(), _scope, std::move(binder)});
 }
 
-void LoadContext::ResolveReferences() {
-    for (const PendingReference& reference : _pending) {
-        Resolve(reference);
+void LoadContext::ResolveReferences(std::size_t first) {
+    for (std::size_t i = first; i < _pending.size(); ++i) {
+        Resolve(_pending[i]);
     }
-    _pending.clear();
+    const auto kept = static_cast<std::ptrdiff_t>(std::min(first, _pending.size()));
+    _pending.erase(_pending.begin() + kept, _pending.end());
 }
 
 void LoadContext::Resolve(const PendingReference& reference) {

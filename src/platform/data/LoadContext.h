@@ -73,8 +73,11 @@ public:
     // Records a reference ("#id", "#id/Child/Grandchild", "#id/Child:Type") to resolve once every
     // object of the load exists. Malformed text is reported now.
     void DeferReference(const std::string& text, ReferenceBinder binder);
-    // Resolves every deferred reference, reporting the ones that name nothing.
-    void ResolveReferences();
+    // How many references wait to be resolved.
+    std::size_t PendingReferences() const { return _pending.size(); }
+    // Resolves the deferred references from the `first` one recorded on (all of them by default),
+    // reporting the ones that name nothing.
+    void ResolveReferences(std::size_t first = 0);
 
 private:
     struct PendingReference {

@@ -67,14 +67,34 @@ bool SceneLoader::BuildScene(const Json& document, const std::string& file, Scen
 
 SceneObject* SceneLoader::BuildTemplate(const Template& source, Scene& scene, Transform* parent, LoadErrors& errors) {
     LoadContext context(_types, _assets, source.AssetName(), errors);
-    SceneObject* root = BuildObject(source.Root(), scene, parent, context, 1);
-    context.ResolveReferences();
+    return BuildCopy(source, scene, parent, context, 1);
+}
+
+SceneObject* SceneLoader::BuildCopy(const Template& source, Scene& scene, Transform* parent,
+                                    LoadContext& context, int depth) {
+    auto step = context.Enter("root");
+    const std::size_t firstReference = context.PendingReferences();
+    _copying.push_back(source.AssetName());
+    SceneObject* root = BuildObject(source.Root(), scene, parent, context, depth);
+    _copying.pop_back();
+    // The copy is complete: its own references resolve now, before the placement's overrides
+    // replace the fields they fill (a list of references may be reallocated by an override).
+    context.ResolveReferences(firstReference);
     return root;
 }
 
 SceneObject* SceneLoader::BuildObject(const Json& data, Scene& scene, Transform* parent, LoadContext& context,
                                       int depth) {
     if (!RequireObject(data, "an object", context)) {
+        return nullptr;
+    }
+    int level = 1;
+    for (const Transform* above = parent; above != nullptr && level <= MaxObjectDepth;
+         above = above->Parent()) {
+        ++level;
+    }
+    if (level > MaxObjectDepth) {
+        context.Error("objects nest more than " + std::to_string(MaxObjectDepth) + " deep");
         return nullptr;
     }
     if (data.contains("template")) {
@@ -99,28 +119,15 @@ SceneObject* SceneLoader::PlaceTemplate(const Json& data, Scene& scene, Transfor
     RejectUnknownKeys(data, {"template", "id", "name", "tag", "layer", "active", "position", "rotation", "scale",
                              "overrides", "children"},
                       context);
-    const Json& name = data["template"];
-    auto step = context.Enter("template");
-    if (!name.is_string()) {
-        context.Error("expected the path of a template, found " + DescribeJsonType(name));
-        return nullptr;
-    }
-    if (depth >= MaxTemplateDepth) {
-        context.Error("templates nest more than " + std::to_string(MaxTemplateDepth) + " deep; is one placing itself?");
-        return nullptr;
-    }
-    LoadErrors templateErrors;
-    const auto source = _assets.Load<Template>(name.get<std::string>(), templateErrors);
-    context.Errors().Append(templateErrors);
+    const auto source = FindPlacedTemplate(data["template"], context, depth);
     if (source == nullptr) {
-        context.Error("cannot load template '" + name.get<std::string>() + "'");
         return nullptr;
     }
     SceneObject* root = nullptr;
     {
         // The copy's own ids and references are local to it.
         LoadContext::FileStep file(context, source->AssetName(), std::make_shared<IdScope>());
-        root = BuildObject(source->Root(), scene, parent, context, depth + 1);
+        root = BuildCopy(*source, scene, parent, context, depth + 1);
     }
     if (root == nullptr) {
         return nullptr;
@@ -133,6 +140,35 @@ SceneObject* SceneLoader::PlaceTemplate(const Json& data, Scene& scene, Transfor
     }
     BuildChildren(data, scene, *root, context, depth);
     return root;
+}
+
+std::shared_ptr<const Template> SceneLoader::FindPlacedTemplate(const Json& name, LoadContext& context,
+                                                                int depth) {
+    auto step = context.Enter("template");
+    if (!name.is_string()) {
+        context.Error("expected the path of a template, found " + DescribeJsonType(name));
+        return nullptr;
+    }
+    const std::string path = name.get<std::string>();
+    if (std::find(_copying.begin(), _copying.end(), path) != _copying.end()) {
+        std::string chain;
+        for (const std::string& outer : _copying) {
+            chain += outer + " -> ";
+        }
+        context.Error("template '" + path + "' places itself: " + chain + path);
+        return nullptr;
+    }
+    if (depth >= MaxTemplateDepth) {
+        context.Error("templates nest more than " + std::to_string(MaxTemplateDepth) + " deep");
+        return nullptr;
+    }
+    LoadErrors templateErrors;
+    auto source = _assets.Load<Template>(path, templateErrors);
+    context.Errors().Append(templateErrors);
+    if (source == nullptr) {
+        context.Error("cannot load template '" + path + "'");
+    }
+    return source;
 }
 
 void SceneLoader::ApplyHeader(const Json& data, SceneObject& object, LoadContext& context) const {

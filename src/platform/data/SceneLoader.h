@@ -1,6 +1,8 @@
 #pragma once
 
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/data/JsonFile.h"
 #include "platform/data/LoadContext.h"
@@ -28,8 +30,10 @@ class Component;
 // built, which the caller then discards (a scene) or keeps switched off (a run-time copy).
 class SceneLoader {
 public:
-    // Templates placing templates deeper than this are taken for a cycle.
+    // Templates placing templates deeper than this are refused.
     static constexpr int MaxTemplateDepth = 16;
+    // Objects below objects deeper than this are refused: building and running a tree recurses.
+    static constexpr int MaxObjectDepth = 256;
 
     SceneLoader(TypeRegistry& types, AssetLibrary& assets) : _types(types), _assets(assets) {}
 
@@ -41,6 +45,10 @@ public:
 private:
     SceneObject* BuildObject(const Json& data, Scene& scene, Transform* parent, LoadContext& context, int depth);
     SceneObject* PlaceTemplate(const Json& data, Scene& scene, Transform* parent, LoadContext& context, int depth);
+    std::shared_ptr<const Template> FindPlacedTemplate(const Json& name, LoadContext& context, int depth);
+    // Builds a copy of the template's root in the context's current file and id scope.
+    SceneObject* BuildCopy(const Template& source, Scene& scene, Transform* parent, LoadContext& context,
+                           int depth);
     void ApplyHeader(const Json& data, SceneObject& object, LoadContext& context) const;
     void RegisterId(const Json& data, SceneObject& object, LoadContext& context) const;
     void BuildComponents(const Json& list, SceneObject& object, LoadContext& context) const;
@@ -50,6 +58,8 @@ private:
 
     TypeRegistry& _types;
     AssetLibrary& _assets;
+    // The templates being copied, outermost first: one that appears again places itself.
+    std::vector<std::string> _copying;
 };
 
 }  // namespace platform

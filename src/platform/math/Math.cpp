@@ -120,8 +120,10 @@ Vec3 Slerp(Vec3 a, Vec3 b, float t) {
     }
     Vec3 axis = glm::cross(dirA, dirB);
     if (glm::dot(axis, axis) < 1e-12f) {
-        // Opposite directions: any perpendicular axis gives a great arc; prefer one about up.
-        axis = glm::cross(dirA, std::abs(dirA.y) < 0.99f ? Up : Right);
+        // Opposite directions: any perpendicular axis gives a great arc; take the one nearest to up,
+        // so that a level direction turns about up and stays level.
+        const Vec3 reference = std::abs(dirA.y) < 0.99f ? Up : Right;
+        axis = reference - dirA * glm::dot(reference, dirA);
     }
     const Quat turn = glm::angleAxis(angle * t, glm::normalize(axis));
     return (turn * dirA) * length;

@@ -38,16 +38,19 @@ protected:
 };
 
 TEST_F(SceneManagerTest, ARequestedLoadTakesEffectAtTheEndOfTheFrame) {
+    // The requester goes with its scene, so what it saw is kept outside it.
     struct Requester : platform::Behaviour {
-        std::string seenAfterRequest;
+        explicit Requester(std::string& seen) : seenAfterRequest(seen) {}
+        std::string& seenAfterRequest;
         void OnFrame() override {
             GetEngine().Scenes().RequestLoad(1);
             seenAfterRequest = GetEngine().Scenes().ActiveScene()->Name();
         }
     };
-    Requester& requester = engine->Scenes().ActiveScene()->CreateObject("R").AddComponent<Requester>();
+    std::string seen;
+    engine->Scenes().ActiveScene()->CreateObject("R").AddComponent<Requester>(seen);
     engine->Tick(1.0 / 60.0);
-    EXPECT_EQ(requester.seenAfterRequest, "A");
+    EXPECT_EQ(seen, "A");
     EXPECT_EQ(ActiveName(), "B");
     EXPECT_EQ(engine->Scenes().ActiveSceneIndex(), 1);
     engine->GetTrace().Flush();
