@@ -1,0 +1,35 @@
+#include "platform/anim/AnimationService.h"
+
+#include <algorithm>
+
+#include "platform/anim/AnimationController.h"
+#include "platform/core/Time.h"
+
+namespace platform {
+
+void AnimationService::Join(AnimationController& controller) {
+    if (std::find(_controllers.begin(), _controllers.end(), &controller) == _controllers.end()) {
+        _controllers.push_back(&controller);
+    }
+}
+
+void AnimationService::Leave(AnimationController& controller) {
+    std::erase(_controllers, &controller);
+    std::replace(_pass.begin(), _pass.end(), &controller, static_cast<AnimationController*>(nullptr));
+}
+
+void AnimationService::AnimationPhase() {
+    // Events may enable, disable or swap controllers: the pass runs over a copy.
+    _pass = _controllers;
+    for (std::size_t i = 0; i < _pass.size(); ++i) {
+        AnimationController* controller = _pass[i];
+        if (controller == nullptr || !controller->IsLive()) {
+            continue;
+        }
+        const bool realTime = controller->UpdateMode() == AnimationUpdateMode::RealTime;
+        controller->Advance(realTime ? _time.RealDeltaTime() : _time.DeltaTime());
+    }
+    _pass.clear();
+}
+
+}  // namespace platform
