@@ -9,6 +9,8 @@
 #include "flow/LevelManager.h"
 #include "flow/TapHandler.h"
 #include "platform/data/TypeRegistry.h"
+#include "ui/CustomButton.h"
+#include "ui/LevelTitle.h"
 
 namespace game {
 
@@ -21,6 +23,8 @@ void RegisterGameTypes(platform::TypeRegistry& types) {
     types.Register<SpiralCameraContoller>("SpiralCameraContoller");
     types.Register<LightRotation>("LightRotation");
     types.Register<RotateToCamera>("RotateToCamera");
+    types.Register<LevelTitle>("LevelTitle");
+    types.Register<CustomButton>("CustomButton");
 }
 
 }  // namespace game

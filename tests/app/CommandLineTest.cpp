@@ -1,8 +1,6 @@
 #include "app/CommandLine.h"
 
-#include <sys/wait.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -17,7 +15,7 @@
 #include "app/Options.h"
 #include "platform/data/JsonFile.h"
 #include "platform/io/Random.h"
-#include "support/TestEngine.h"
+#include "support/ProgramRun.h"
 
 namespace app {
 namespace {
@@ -28,63 +26,12 @@ using ::testing::HasSubstr;
 using ::testing::StartsWith;
 using Json = platform::Json;
 
-std::string Quote(const std::string& text) {
-    std::string quoted = "'";
-    for (const char c : text) {
-        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    }
-    return quoted + "'";
-}
+using testing_support::Lines;
+using testing_support::ReadFile;
+using testing_support::RunProgram;
+using Outcome = testing_support::ProgramOutcome;
 
-std::string ReadFile(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        lines.push_back(line);
-    }
-    return lines;
-}
-
-struct Outcome {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-// Runs the real program in `folder` (where no assets/ lies, so it falls back to the source tree's
-// content unless --assets says otherwise).
-Outcome RunProgram(const std::vector<std::string>& args, const testing_support::TemporaryFolder& folder) {
-    static int runs = 0;
-    const std::string tag = std::to_string(runs++);
-    const auto out = folder.Path() / ("out-" + tag + ".txt");
-    const auto err = folder.Path() / ("err-" + tag + ".txt");
-    std::string command = "cd " + Quote(folder.Path().string()) + " && " + Quote(STILLSHOT_BINARY);
-    for (const std::string& arg : args) {
-        command += " " + Quote(arg);
-    }
-    command += " </dev/null >" + Quote(out.string()) + " 2>" + Quote(err.string());
-    const int raw = std::system(command.c_str());
-    Outcome outcome;
-    outcome.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    outcome.out = ReadFile(out);
-    outcome.err = ReadFile(err);
-    return outcome;
-}
-
-std::vector<Json> Records(const std::string& jsonLines) {
-    std::vector<Json> records;
-    for (const std::string& line : Lines(jsonLines)) {
-        records.push_back(Json::parse(line));
-    }
-    return records;
-}
+std::vector<Json> Records(const std::string& jsonLines) { return testing_support::JsonLines(jsonLines); }
 
 std::vector<int> SceneIndices(const std::string& trace) {
     std::vector<int> indices;

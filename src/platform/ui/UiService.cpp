@@ -53,13 +53,23 @@ void CollectElements(SceneObject& object, const LayoutFrame& frame, const Canvas
     }
 }
 
-template <class Callback>
-void Deliver(SceneObject& object, Callback callback, const PointerEventData& data) {
-    const auto& components = object.Components();
-    // By index: a callback may add components to the object.
-    for (std::size_t i = 0; i < components.size(); ++i) {
-        auto* behaviour = dynamic_cast<Behaviour*>(components[i].get());
+// The live behaviours of the object, in component order.
+std::vector<Behaviour*> LiveBehaviours(const SceneObject& object) {
+    std::vector<Behaviour*> live;
+    for (const auto& component : object.Components()) {
+        auto* behaviour = dynamic_cast<Behaviour*>(component.get());
         if (behaviour != nullptr && behaviour->IsLive()) {
+            live.push_back(behaviour);
+        }
+    }
+    return live;
+}
+
+// Calls each receiver that is still live when its turn comes: an earlier one may disable it.
+template <class Callback>
+void Deliver(const std::vector<Behaviour*>& receivers, Callback callback, const PointerEventData& data) {
+    for (Behaviour* behaviour : receivers) {
+        if (behaviour->IsLive()) {
             (behaviour->*callback)(data);
         }
     }
@@ -132,9 +142,9 @@ void UiService::PressDown(const PointerInput& input) {
         return;
     }
     SceneObject& element = target->Object();
-    _presses.push_back({input.pointerId, &element, input.position});
-    Deliver(element, &Behaviour::OnPointerDown,
-            PointerEventData{input.position, input.position, input.pointerId});
+    std::vector<Behaviour*> receivers = LiveBehaviours(element);
+    Deliver(receivers, &Behaviour::OnPointerDown, PointerEventData{input.position, input.position, input.pointerId});
+    _presses.push_back({input.pointerId, &element, input.position, std::move(receivers)});
 }
 
 void UiService::Release(const PointerInput& input) {
@@ -147,10 +157,10 @@ void UiService::Release(const PointerInput& input) {
     const Press press = *found;
     _presses.erase(found);
     const PointerEventData data{input.position, press.position, input.pointerId};
-    Deliver(*press.element, &Behaviour::OnPointerUp, data);
+    Deliver(press.receivers, &Behaviour::OnPointerUp, data);
     const Image* under = ElementAt(input.position);
     if (under != nullptr && &under->Object() == press.element) {
-        Deliver(*press.element, &Behaviour::OnPointerClick, data);
+        Deliver(press.receivers, &Behaviour::OnPointerClick, data);
     }
 }
 

@@ -8,6 +8,7 @@
 
 namespace platform {
 
+class Behaviour;
 class Canvas;
 class Engine;
 class Image;
@@ -56,10 +57,13 @@ public:
     void SceneUnloaded(Scene& scene) override;
 
 private:
+    // A pointer held down on an element. Its release and click go only to the behaviours that took
+    // the press: one that was disabled when the press began never sees a release it did not start.
     struct Press {
         int pointerId = 0;
         SceneObject* element = nullptr;
         Vec2 position{0.0f};
+        std::vector<Behaviour*> receivers;
     };
 
     void PressDown(const PointerInput& input);

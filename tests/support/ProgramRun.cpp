@@ -1,0 +1,66 @@
+#include "support/ProgramRun.h"
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace testing_support {
+
+namespace {
+
+std::string Quote(const std::string& text) {
+    std::string quoted = "'";
+    for (const char c : text) {
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    }
+    return quoted + "'";
+}
+
+}  // namespace
+
+ProgramOutcome RunProgram(const std::vector<std::string>& args, const TemporaryFolder& folder,
+                          const std::vector<std::string>& environment) {
+    static int runs = 0;
+    const std::string tag = std::to_string(runs++);
+    const auto out = folder.Path() / ("out-" + tag + ".txt");
+    const auto err = folder.Path() / ("err-" + tag + ".txt");
+    std::string command = "cd " + Quote(folder.Path().string()) + " && env";
+    for (const std::string& setting : environment) {
+        command += " " + setting;
+    }
+    command += " " + Quote(STILLSHOT_BINARY);
+    for (const std::string& arg : args) {
+        command += " " + Quote(arg);
+    }
+    command += " </dev/null >" + Quote(out.string()) + " 2>" + Quote(err.string());
+    const int raw = std::system(command.c_str());
+    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadFile(out), ReadFile(err)};
+}
+
+std::string ReadFile(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+std::vector<platform::Json> JsonLines(const std::string& text) {
+    std::vector<platform::Json> values;
+    for (const std::string& line : Lines(text)) {
+        values.push_back(platform::Json::parse(line));
+    }
+    return values;
+}
+
+}  // namespace testing_support

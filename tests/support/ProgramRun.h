@@ -1,0 +1,29 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/data/JsonFile.h"
+#include "support/TestEngine.h"
+
+namespace testing_support {
+
+struct ProgramOutcome {
+    int status = -1;  // the exit status, or -1 when the program did not exit normally
+    std::string out;
+    std::string err;
+};
+
+// Runs the built `stillshot` with `args` in `folder` (where no assets/ lies, so it falls back to
+// the source tree's content unless --assets says otherwise), with no standard input. `environment`
+// settings ("SDL_VIDEODRIVER=offscreen", "-u DISPLAY") go to `env` before the program.
+ProgramOutcome RunProgram(const std::vector<std::string>& args, const TemporaryFolder& folder,
+                          const std::vector<std::string>& environment = {});
+
+std::string ReadFile(const std::filesystem::path& file);
+std::vector<std::string> Lines(const std::string& text);
+// One JSON value a line, as the trace writes them.
+std::vector<platform::Json> JsonLines(const std::string& text);
+
+}  // namespace testing_support
