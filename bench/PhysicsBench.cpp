@@ -1,0 +1,359 @@
+// The physics layer against Bullet alone: 20 ragdolls of 11 bones and 20 fast projectiles, stepped at
+// 0.0005 s (the combat step). Each run builds the scene through the layer, then clones the same
+// Bullet bodies and joints into a plain Bullet world, and steps both from the same start: the layer
+// through PhysicsWorld::PhysicsStep (its poses, sweeps, write-back and contact report included),
+// Bullet through stepSimulation with its own continuous detection on the projectiles. It reports the
+// median microseconds per step of each, the layer's share on top, and the allocations per step in the
+// steady state after a warm-up in which every projectile has struck: the layer's own (operator new),
+// and Bullet's (its allocator) on either side. Bullet's arrays (pairs, islands, solver rows) grow to
+// the scene's high-water mark and then stay.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include <btBulletDynamicsCommon.h>
+
+#include "AllocationCounter.h"
+#include "app/GameEngine.h"
+#include "platform/core/Engine.h"
+#include "platform/data/JsonFile.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/RigidBody.h"
+
+namespace {
+
+// Bullet allocates through its own allocator (malloc underneath), which the program's counting
+// operator new never sees: count those blocks here too.
+std::atomic<std::size_t> bulletBlocks{0};
+
+void* CountedBulletAlloc(std::size_t size) {
+    bulletBlocks.fetch_add(1, std::memory_order_relaxed);
+    return std::malloc(size);
+}
+
+void CountedBulletFree(void* block) {
+    std::free(block);
+}
+
+// Before any Bullet object exists, so that every block Bullet frees came from the same functions.
+[[maybe_unused]] const bool bulletCounted =
+    (btAlignedAllocSetCustom(&CountedBulletAlloc, &CountedBulletFree), true);
+
+std::size_t BulletBlocks() {
+    return bulletBlocks.load(std::memory_order_relaxed);
+}
+
+}  // namespace
+
+namespace {
+
+using platform::Json;
+
+constexpr int Ragdolls = 20;
+constexpr float StepLength = 0.0005f;
+constexpr int WarmUpSteps = 300;    // the projectiles strike after about 70
+constexpr int MeasuredSteps = 400;  // 0.2 s of combat time
+constexpr float Thrust = 4000.0f;   // units per second squared, along +z
+constexpr float ProjectileRadius = 0.05f;
+
+Json Bone(const char* name, Json position, float radius, float height, int direction, bool kinematic,
+          const Json& joint, Json children = Json::array()) {
+    Json components = Json::array(
+        {{{"type", "RigidBody"}, {"_mass", 3.0}, {"_isKinematic", kinematic}},
+         {{"type", "CapsuleCollider"}, {"_radius", radius}, {"_height", height}, {"_direction", direction}}});
+    if (!joint.is_null()) {
+        components.push_back(joint);
+    }
+    return {{"id", name},
+            {"name", name},
+            {"layer", 10},
+            {"position", std::move(position)},
+            {"components", std::move(components)},
+            {"children", std::move(children)}};
+}
+
+Json Joint(const std::string& connected, Json anchor, Json axis, Json swing, float low, float high,
+           float swing1, float swing2) {
+    return {{"type", "CharacterJoint"},       {"_connectedBody", "#" + connected},
+            {"_anchor", std::move(anchor)},   {"_axis", std::move(axis)},
+            {"_swingAxis", std::move(swing)}, {"_lowTwistLimit", low},
+            {"_highTwistLimit", high},        {"_swing1Limit", swing1},
+            {"_swing2Limit", swing2},         {"_enableProjection", true}};
+}
+
+// One character of 11 capsule bones, standing with its pelvis one unit up. Ids hold for the whole
+// file, so each character's carry its own prefix.
+Json Character(int index, float x, float z, bool kinematic) {
+    const std::string p = "c" + std::to_string(index) + "_";
+    auto bone = [&](const char* name, Json position, float radius, float height, int direction,
+                    const Json& joint, Json children = Json::array()) {
+        Json made =
+            Bone(name, std::move(position), radius, height, direction, kinematic, joint, std::move(children));
+        made["id"] = p + name;
+        return made;
+    };
+    auto arm = [&](int side) {
+        const float s = static_cast<float>(side);
+        const char* upper = side < 0 ? "UpperArmL" : "UpperArmR";
+        const char* lower = side < 0 ? "LowerArmL" : "LowerArmR";
+        return bone(
+            upper, {0.33f * s, 0.12f, 0.0f}, 0.05f, 0.3f, 0,
+            Joint(p + "Spine", {-0.15f * s, 0, 0}, {s, 0, 0}, {0, 0, 1}, -70, 10, 60, 40),
+            Json::array({bone(lower, {0.3f * s, 0.0f, 0.0f}, 0.045f, 0.3f, 0,
+                              Joint(p + upper, {-0.15f * s, 0, 0}, {s, 0, 0}, {0, 0, 1}, -30, 30, 10, 80))}));
+    };
+    auto leg = [&](int side) {
+        const float s = static_cast<float>(side);
+        const char* thigh = side < 0 ? "ThighL" : "ThighR";
+        const char* shin = side < 0 ? "ShinL" : "ShinR";
+        return bone(
+            thigh, {0.1f * s, -0.3f, 0.0f}, 0.07f, 0.5f, 1,
+            Joint(p + "Pelvis", {0, 0.22, 0}, {0, 1, 0}, {1, 0, 0}, -20, 20, 70, 30),
+            Json::array({bone(shin, {0.0f, -0.45f, 0.0f}, 0.06f, 0.45f, 1,
+                              Joint(p + thigh, {0, 0.225, 0}, {0, 1, 0}, {1, 0, 0}, -10, 10, 80, 5))}));
+    };
+    Json head = bone("Head", {0.0f, 0.35f, 0.0f}, 0.1f, 0.26f, 1,
+                     Joint(p + "Spine", {0, -0.13, 0}, {0, 1, 0}, {0, 0, 1}, -40, 40, 30, 30));
+    Json spine = bone("Spine", {0.0f, 0.3f, 0.0f}, 0.13f, 0.4f, 1,
+                      Joint(p + "Pelvis", {0, -0.15, 0}, {0, 1, 0}, {0, 0, 1}, -20, 20, 25, 25),
+                      Json::array({std::move(head), arm(-1), arm(1)}));
+    Json pelvis = bone("Pelvis", {0.0f, 1.0f, 0.0f}, 0.12f, 0.36f, 0, Json(),
+                       Json::array({std::move(spine), leg(-1), leg(1)}));
+    return {{"name", "Character" + std::to_string(index)},
+            {"position", {x, 0.0f, z}},
+            {"children", Json::array({std::move(pelvis)})}};
+}
+
+Json Projectile(int index, float x, float z) {
+    return {{"name", "Projectile" + std::to_string(index)},
+            {"position", {x, 1.3f, z - 2.5f}},
+            {"components", Json::array({{{"type", "RigidBody"},
+                                         {"_mass", 0.01},
+                                         {"_useGravity", false},
+                                         {"_collisionDetection", "ContinuousDynamic"}},
+                                        {{"type", "SphereCollider"}, {"_radius", ProjectileRadius}}})}};
+}
+
+Json Scene(bool kinematic) {
+    Json objects = Json::array({{{"name", "Floor"},
+                                 {"position", {6.0f, -0.5f, 4.5f}},
+                                 {"scale", {40.0f, 1.0f, 40.0f}},
+                                 {"components", Json::array({{{"type", "BoxCollider"}}})}}});
+    for (int i = 0; i < Ragdolls; ++i) {
+        const float x = 3.0f * static_cast<float>(i % 5);
+        const float z = 3.0f * static_cast<float>(i / 5);
+        objects.push_back(Character(i, x, z, kinematic));
+        objects.push_back(Projectile(i, x, z));
+    }
+    return {{"name", "Physics bench"}, {"objects", std::move(objects)}};
+}
+
+// The same bodies and joints in a Bullet world of the same configuration, without the layer.
+class BulletAlone {
+public:
+    explicit BulletAlone(btDiscreteDynamicsWorld& source)
+        : _dispatcher(&_configuration), _world(&_dispatcher, &_broadphase, &_solver, &_configuration) {
+        _world.setGravity(source.getGravity());
+        _world.setForceUpdateAllAabbs(false);
+        _world.getSolverInfo().m_numIterations = source.getSolverInfo().m_numIterations;
+        std::unordered_map<const btCollisionObject*, btRigidBody*> clones;
+        btCollisionObjectArray& objects = source.getCollisionObjectArray();
+        for (int i = 0; i < objects.size(); ++i) {
+            const btCollisionObject& object = *objects[i];
+            if (const btRigidBody* body = btRigidBody::upcast(&object)) {
+                clones[&object] = Clone(*body);
+            } else {
+                auto copy = std::make_unique<btCollisionObject>();
+                copy->setCollisionShape(const_cast<btCollisionShape*>(object.getCollisionShape()));
+                copy->setWorldTransform(object.getWorldTransform());
+                copy->setCollisionFlags(object.getCollisionFlags());
+                _world.addCollisionObject(copy.get());
+                _statics.push_back(std::move(copy));
+            }
+        }
+        for (int i = 0; i < source.getNumConstraints(); ++i) {
+            auto& joint = static_cast<btGeneric6DofSpring2Constraint&>(*source.getConstraint(i));
+            auto copy = std::make_unique<btGeneric6DofSpring2Constraint>(
+                *clones.at(&joint.getRigidBodyA()), *clones.at(&joint.getRigidBodyB()),
+                joint.getFrameOffsetA(), joint.getFrameOffsetB(), joint.getRotationOrder());
+            btVector3 limit;
+            joint.getLinearLowerLimit(limit);
+            copy->setLinearLowerLimit(limit);
+            joint.getLinearUpperLimit(limit);
+            copy->setLinearUpperLimit(limit);
+            joint.getAngularLowerLimit(limit);
+            copy->setAngularLowerLimit(limit);
+            joint.getAngularUpperLimit(limit);
+            copy->setAngularUpperLimit(limit);
+            _world.addConstraint(copy.get(), true);
+            _joints.push_back(std::move(copy));
+        }
+    }
+
+    ~BulletAlone() {
+        for (auto& joint : _joints) {
+            _world.removeConstraint(joint.get());
+        }
+        for (auto& body : _bodies) {
+            _world.removeRigidBody(body.get());
+        }
+        for (auto& object : _statics) {
+            _world.removeCollisionObject(object.get());
+        }
+    }
+
+    void Step() {
+        for (btRigidBody* projectile : _projectiles) {
+            projectile->setLinearVelocity(projectile->getLinearVelocity() +
+                                          btVector3(0, 0, Thrust * StepLength));
+        }
+        _world.stepSimulation(StepLength, 0);
+    }
+
+private:
+    btRigidBody* Clone(const btRigidBody& body) {
+        const float mass = body.getInvMass() > 0.0f ? 1.0f / body.getInvMass() : 0.0f;
+        const btVector3 inverse = body.getInvInertiaDiagLocal();
+        const btVector3 inertia(inverse.x() > 0 ? 1 / inverse.x() : 0, inverse.y() > 0 ? 1 / inverse.y() : 0,
+                                inverse.z() > 0 ? 1 / inverse.z() : 0);
+        btRigidBody::btRigidBodyConstructionInfo info(
+            mass, nullptr, const_cast<btCollisionShape*>(body.getCollisionShape()), inertia);
+        info.m_startWorldTransform = body.getWorldTransform();
+        info.m_linearDamping = body.getLinearDamping();
+        info.m_angularDamping = body.getAngularDamping();
+        auto copy = std::make_unique<btRigidBody>(info);
+        copy->setCollisionFlags(body.getCollisionFlags());
+        copy->setFlags(body.getFlags());
+        _world.addRigidBody(copy.get());
+        copy->setGravity(body.getGravity());
+        copy->forceActivationState(body.getActivationState());
+        if (body.getCollisionShape()->getShapeType() == SPHERE_SHAPE_PROXYTYPE) {
+            // Bullet's own continuous detection, as a Bullet user would set it for a projectile.
+            copy->setCcdMotionThreshold(ProjectileRadius);
+            copy->setCcdSweptSphereRadius(ProjectileRadius);
+            _projectiles.push_back(copy.get());
+        }
+        _bodies.push_back(std::move(copy));
+        return _bodies.back().get();
+    }
+
+    btDefaultCollisionConfiguration _configuration;
+    btCollisionDispatcher _dispatcher;
+    btDbvtBroadphase _broadphase;
+    btSequentialImpulseConstraintSolver _solver;
+    btDiscreteDynamicsWorld _world;
+    std::vector<std::unique_ptr<btRigidBody>> _bodies;
+    std::vector<std::unique_ptr<btCollisionObject>> _statics;
+    std::vector<std::unique_ptr<btGeneric6DofSpring2Constraint>> _joints;
+    std::vector<btRigidBody*> _projectiles;
+};
+
+double Median(std::vector<double>& values) {
+    std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2),
+                     values.end());
+    return values[values.size() / 2];
+}
+
+void PhysicsStepOfRagdollsAndProjectiles(benchmark::State& state) {
+    const bool kinematic = state.range(0) != 0;
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "stillshot-physics-bench";
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path sceneFile = folder / "Scene.json";
+    std::ofstream(sceneFile) << Scene(kinematic).dump();
+
+    std::vector<double> layerTimes(MeasuredSteps);
+    std::vector<double> bulletTimes(MeasuredSteps);
+    double layerMedian = 0.0;
+    double bulletMedian = 0.0;
+    double layerNew = 0.0;
+    double layerBlocks = 0.0;
+    double bulletBlocks = 0.0;
+    int runs = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        platform::EngineSettings settings;
+        settings.prefsFile = folder / "prefs.json";
+        settings.logToStandardError = false;
+        auto engine = app::MakeGameEngine(std::move(settings));
+        engine->GetTime().SetFixedDeltaTime(StepLength);
+        platform::LoadErrors errors;
+        if (!engine->Scenes().LoadFileNow(sceneFile, errors)) {
+            state.SkipWithError(errors.Format().c_str());
+            break;
+        }
+        platform::PhysicsWorld& physics = platform::Physics(*engine);
+        std::vector<platform::RigidBody*> projectiles;
+        for (platform::RigidBody* body : engine->FindComponents<platform::RigidBody>()) {
+            if (body->DetectionMode() == platform::CollisionDetectionMode::ContinuousDynamic) {
+                projectiles.push_back(body);
+            }
+        }
+        auto layerStep = [&] {
+            for (platform::RigidBody* projectile : projectiles) {
+                projectile->AddForce({0.0f, 0.0f, Thrust * StepLength}, platform::ForceMode::VelocityChange);
+            }
+            physics.PhysicsStep(StepLength);
+        };
+        // The scene's joints take hold at the first step, before the clone is made.
+        layerStep();
+        BulletAlone bullet(physics.NativeWorld());
+        for (int i = 0; i < WarmUpSteps; ++i) {
+            layerStep();
+            bullet.Step();
+        }
+        state.ResumeTiming();
+
+        const std::size_t newBefore = bench::AllocationCount();
+        const std::size_t blocksBefore = BulletBlocks();
+        for (int i = 0; i < MeasuredSteps; ++i) {
+            const auto start = std::chrono::steady_clock::now();
+            layerStep();
+            layerTimes[static_cast<std::size_t>(i)] =
+                std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+        }
+        const std::size_t newAfter = bench::AllocationCount();
+        const std::size_t blocksBetween = BulletBlocks();
+        for (int i = 0; i < MeasuredSteps; ++i) {
+            const auto start = std::chrono::steady_clock::now();
+            bullet.Step();
+            bulletTimes[static_cast<std::size_t>(i)] =
+                std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+        }
+        const std::size_t blocksAfter = BulletBlocks();
+
+        layerMedian += Median(layerTimes);
+        bulletMedian += Median(bulletTimes);
+        layerNew += static_cast<double>(newAfter - newBefore) / MeasuredSteps;
+        layerBlocks += static_cast<double>(blocksBetween - blocksBefore) / MeasuredSteps;
+        bulletBlocks += static_cast<double>(blocksAfter - blocksBetween) / MeasuredSteps;
+        ++runs;
+        state.PauseTiming();
+        engine.reset();
+        state.ResumeTiming();
+    }
+    if (runs > 0) {
+        state.counters["layer_us_per_step"] = layerMedian / runs;
+        state.counters["bullet_us_per_step"] = bulletMedian / runs;
+        state.counters["layer_share_pct"] = 100.0 * (layerMedian - bulletMedian) / bulletMedian;
+        state.counters["layer_new_per_step"] = layerNew / runs;
+        state.counters["layer_bullet_blocks_per_step"] = layerBlocks / runs;
+        state.counters["bullet_blocks_per_step"] = bulletBlocks / runs;
+    }
+}
+
+BENCHMARK(PhysicsStepOfRagdollsAndProjectiles)
+    ->ArgName("kinematic")
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+
+}  // namespace

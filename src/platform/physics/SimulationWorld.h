@@ -1,0 +1,92 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "platform/physics/PhysicsMath.h"
+#include "platform/physics/PhysicsProxy.h"
+#include "platform/physics/PhysicsSettings.h"
+
+class btBroadphaseInterface;
+class btCollisionDispatcher;
+class btCollisionObject;
+class btCollisionShape;
+class btDefaultCollisionConfiguration;
+class btDiscreteDynamicsWorld;
+class btRigidBody;
+class btSequentialImpulseConstraintSolver;
+
+namespace platform {
+
+class Collider;
+
+namespace physics {
+
+// A collider that a continuous body's sweep met during the last step.
+struct SweepHit {
+    Collider* swept = nullptr;
+    Collider* other = nullptr;
+    Vec3 point{0.0f};   // on the other collider's surface
+    Vec3 normal{0.0f};  // out of the other collider, toward the swept one
+    bool trigger = false;
+};
+
+// One scene's Bullet world and the rules this layer adds to it. Internal to the physics layer.
+//
+// Pairs are filtered here, in one place, for the broadphase and for the sweeps: two colliders may
+// touch when their layers collide, at least one of them belongs to a dynamic body, and they do not
+// belong to the same body. Each step integrates itself: angular speeds are capped first, then every
+// continuous body that moves far enough sweeps its colliders over the step's motion against the poses
+// at the step's start; a solid hit stops the body at the point of impact, just inside the surface so
+// that the next step's contact takes over, and every hit is kept for the contact report.
+class SimulationWorld {
+public:
+    explicit SimulationWorld(const PhysicsSettings& settings);
+    ~SimulationWorld();
+    SimulationWorld(const SimulationWorld&) = delete;
+    SimulationWorld& operator=(const SimulationWorld&) = delete;
+
+    btDiscreteDynamicsWorld& World() { return *_world; }
+    btCollisionDispatcher& Dispatcher() { return *_dispatcher; }
+    // One Bullet step of `step` seconds; the bodies in `continuous` (dynamic, awake or not) sweep.
+    void Step(float step, const std::vector<btRigidBody*>& continuous);
+    const std::vector<SweepHit>& SweepHits() const { return _sweepHits; }
+
+    bool MayTouch(const PhysicsProxy& a, const PhysicsProxy& b) const;
+    int GroupOf(int layer) const { return static_cast<int>(1u << layer); }
+    int MaskOf(int layer) const { return static_cast<int>(_settings.collisionMatrix[layer]); }
+
+    static PhysicsProxy& ProxyOf(const btCollisionObject& object);
+    // The collider behind a contact on `object`; `child` is the child shape of a compound body.
+    static Collider* ColliderOf(const btCollisionObject& object, int child);
+    static bool IsTriggerObject(const btCollisionObject& object);
+    // Half the thinnest side of the shape's box, in world units.
+    static float SmallestHalfSize(const btCollisionShape& shape);
+
+private:
+    class Dynamics;
+    class PairFilter;
+    class SweepCallback;
+
+    void Integrate(float step);
+    // Holds the body's angular speed to its rigid body's maximum.
+    static void CapSpin(btRigidBody& body);
+    // The fraction of the step's motion the body may make; 1 when nothing solid is in its way.
+    float Sweep(btRigidBody& body, float step);
+
+    const PhysicsSettings& _settings;
+    std::unique_ptr<btDefaultCollisionConfiguration> _configuration;
+    std::unique_ptr<btCollisionDispatcher> _dispatcher;
+    std::unique_ptr<btBroadphaseInterface> _broadphase;
+    std::unique_ptr<btSequentialImpulseConstraintSolver> _solver;
+    std::unique_ptr<PairFilter> _filter;
+    std::unique_ptr<Dynamics> _dynamicsWorld;
+    btDiscreteDynamicsWorld* _world = nullptr;
+    const std::vector<btRigidBody*>* _continuous = nullptr;
+    std::vector<SweepHit> _sweepHits;
+    std::vector<SweepHit> _triggerHits;  // one body's trigger hits, before its solid hit is known
+    std::vector<float> _triggerFractions;
+};
+
+}  // namespace physics
+}  // namespace platform

@@ -1,0 +1,356 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "PhysicsTestKit.h"
+
+namespace {
+
+using physics_testing::PhysicsScene;
+using platform::ForceMode;
+using platform::RigidBody;
+using platform::SceneObject;
+using platform::Vec3;
+
+void ExpectNear(Vec3 actual, Vec3 expected, float tolerance) {
+    EXPECT_NEAR(actual.x, expected.x, tolerance);
+    EXPECT_NEAR(actual.y, expected.y, tolerance);
+    EXPECT_NEAR(actual.z, expected.z, tolerance);
+}
+
+// A free ball of mass 2 and radius 0.5 (inertia 0.4 · m · r² = 0.2), without gravity or drag.
+RigidBody& FreeBall(PhysicsScene& scene, Vec3 position = Vec3(0.0f)) {
+    RigidBody& ball = scene.Ball("Ball", position, 0.5f, 2.0f);
+    ball.SetUseGravity(false);
+    ball.SetDrag(0.0f);
+    ball.SetAngularDrag(0.0f);
+    return ball;
+}
+
+struct ForceCase {
+    ForceMode mode;
+    float atOnce;      // change of speed before the next step
+    float afterAStep;  // after one step of 0.02 s
+};
+
+class PushOfTen : public ::testing::TestWithParam<ForceCase> {};
+
+TEST_P(PushOfTen, ChangesTheVelocityAsItsModeSays) {
+    PhysicsScene scene;
+    RigidBody& ball = FreeBall(scene);
+    ball.AddForce({10.0f, 0.0f, 0.0f}, GetParam().mode);
+    EXPECT_NEAR(ball.Velocity().x, GetParam().atOnce, 1e-5f);
+    scene.Steps(1);
+    ExpectNear(ball.Velocity(), {GetParam().afterAStep, 0.0f, 0.0f}, 1e-5f);
+    scene.Steps(1);
+    EXPECT_NEAR(ball.Velocity().x, GetParam().afterAStep, 1e-5f) << "a force acts over one step only";
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, PushOfTen,
+                         ::testing::Values(ForceCase{ForceMode::Force, 0.0f, 10.0f / 2.0f * 0.02f},
+                                           ForceCase{ForceMode::Acceleration, 0.0f, 10.0f * 0.02f},
+                                           ForceCase{ForceMode::Impulse, 10.0f / 2.0f, 10.0f / 2.0f},
+                                           ForceCase{ForceMode::VelocityChange, 10.0f, 10.0f}));
+
+class TwistOfOne : public ::testing::TestWithParam<ForceCase> {};
+
+TEST_P(TwistOfOne, ChangesTheSpinAsItsModeSays) {
+    PhysicsScene scene;
+    RigidBody& ball = FreeBall(scene);
+    ball.AddTorque({0.0f, 1.0f, 0.0f}, GetParam().mode);
+    EXPECT_NEAR(ball.AngularVelocity().y, GetParam().atOnce, 1e-4f);
+    scene.Steps(1);
+    ExpectNear(ball.AngularVelocity(), {0.0f, GetParam().afterAStep, 0.0f}, 1e-4f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, TwistOfOne,
+                         ::testing::Values(ForceCase{ForceMode::Force, 0.0f, 1.0f / 0.2f * 0.02f},
+                                           ForceCase{ForceMode::Acceleration, 0.0f, 1.0f * 0.02f},
+                                           ForceCase{ForceMode::Impulse, 1.0f / 0.2f, 1.0f / 0.2f},
+                                           ForceCase{ForceMode::VelocityChange, 1.0f, 1.0f}));
+
+TEST(RigidBodyForces, AForceOffTheCentreAlsoTurnsTheBody) {
+    PhysicsScene scene;
+    RigidBody& ball = FreeBall(scene);
+    // An impulse of 1 along x at the top of the ball: Δv = 1 / 2, Δω = (r × J) / I = -0.5 / 0.2 about z.
+    ball.AddForceAtPosition({1.0f, 0.0f, 0.0f}, {0.0f, 0.5f, 0.0f}, ForceMode::Impulse);
+    ExpectNear(ball.Velocity(), {0.5f, 0.0f, 0.0f}, 1e-5f);
+    ExpectNear(ball.AngularVelocity(), {0.0f, 0.0f, -2.5f}, 1e-4f);
+}
+
+struct BlastCase {
+    const char* name;
+    Vec3 ballAt;
+    float radius;
+    float upwardsModifier;
+    Vec3 expectedVelocity;  // of a unit-mass ball of radius 0.5 after a blast of strength 10 at the origin
+};
+
+class Blast : public ::testing::TestWithParam<BlastCase> {};
+
+TEST_P(Blast, PushesWhatIsWithinItsRadiusAwayFromItsCentre) {
+    const BlastCase& blast = GetParam();
+    PhysicsScene scene;
+    RigidBody& ball = scene.Ball("Ball", blast.ballAt);
+    ball.SetUseGravity(false);
+    ball.AddExplosionForce(10.0f, Vec3(0.0f), blast.radius, blast.upwardsModifier, ForceMode::Impulse);
+    ExpectNear(ball.Velocity(), blast.expectedVelocity, 1e-4f);
+}
+
+// The ball's nearest point lies 0.5 closer to the centre than the ball's own centre.
+const Vec3 LiftedPush = glm::normalize(Vec3(1.5f, 1.0f, 0.0f)) * 7.0f;
+
+INSTANTIATE_TEST_SUITE_P(
+    Distances, Blast,
+    ::testing::Values(BlastCase{"Near", {2.0f, 0.0f, 0.0f}, 5.0f, 0.0f, {7.0f, 0.0f, 0.0f}},
+                      BlastCase{"Far", {0.0f, 0.0f, 4.0f}, 5.0f, 0.0f, {0.0f, 0.0f, 3.0f}},
+                      BlastCase{"JustOutside", {0.0f, 0.0f, 5.51f}, 5.0f, 0.0f, {0.0f, 0.0f, 0.0f}},
+                      BlastCase{"Below", {0.0f, -3.0f, 0.0f}, 5.0f, 0.0f, {0.0f, -5.0f, 0.0f}},
+                      BlastCase{"Lifted", {2.0f, 0.0f, 0.0f}, 5.0f, 1.0f, LiftedPush},
+                      BlastCase{"NoRadiusReachesAll", {0.0f, 0.0f, 50.0f}, 0.0f, 0.0f, {0.0f, 0.0f, 10.0f}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(RigidBodyForces, ABlastLeavesABodyOutsideItsRadiusAsleepAndUntouched) {
+    PhysicsScene scene;
+    scene.StaticBox("Floor", {0.0f, -0.5f, 0.0f}, {40.0f, 1.0f, 40.0f});
+    RigidBody& near = scene.Ball("Near", {2.0f, 0.5f, 0.0f});
+    RigidBody& far = scene.Ball("Far", {9.0f, 0.5f, 0.0f});
+    scene.Steps(200);
+    ASSERT_TRUE(far.IsSleeping());
+    const Vec3 farAt = far.Position();
+    for (RigidBody* body : {&near, &far}) {
+        body->AddExplosionForce(10.0f, Vec3(0.0f), 5.0f, 1.0f, ForceMode::Impulse);
+    }
+    scene.Steps(10);
+    EXPECT_GT(near.Position().x, 2.5f);
+    EXPECT_GT(near.Position().y, 0.6f) << "the upward modifier lifts it";
+    EXPECT_TRUE(far.IsSleeping());
+    EXPECT_EQ(far.Position(), farAt);
+}
+
+struct SpinCase {
+    float cap;
+    float expected;
+};
+
+class SpinCap : public ::testing::TestWithParam<SpinCase> {};
+
+TEST_P(SpinCap, HoldsAfterEveryStep) {
+    PhysicsScene scene;
+    RigidBody& ball = FreeBall(scene);
+    ball.SetMaxAngularVelocity(GetParam().cap);
+    ball.AddTorque({0.0f, 0.0f, 100.0f}, ForceMode::VelocityChange);
+    for (int i = 0; i < 3; ++i) {
+        scene.Steps(1);
+        EXPECT_NEAR(glm::length(ball.AngularVelocity()), GetParam().expected, 1e-3f);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Caps, SpinCap,
+                         ::testing::Values(SpinCase{7.0f, 7.0f}, SpinCase{50.0f, 50.0f},
+                                           SpinCase{std::numeric_limits<float>::max(), 100.0f}));
+
+TEST(RigidBodyMotion, DragDecaysTheSpeedExponentially) {
+    PhysicsScene scene;
+    RigidBody& ball = FreeBall(scene);
+    ball.SetDrag(1.0f);
+    ball.SetVelocity({10.0f, 0.0f, 0.0f});
+    scene.Steps(50);
+    EXPECT_NEAR(ball.Velocity().x, 10.0f * std::exp(-1.0f), 0.01f);
+}
+
+TEST(RigidBodyMotion, GravityComesFromTheWorldAndCanBeSwitchedOff) {
+    PhysicsScene scene;
+    RigidBody& falling = scene.Ball("Falling", {0.0f, 0.0f, 0.0f});
+    RigidBody& floating = scene.Ball("Floating", {5.0f, 0.0f, 0.0f});
+    floating.SetUseGravity(false);
+    scene.World().SetGravity({0.0f, -2.0f, 0.0f});
+    scene.Steps(50);
+    EXPECT_NEAR(falling.Velocity().y, -2.0f, 1e-4f);
+    EXPECT_EQ(floating.Velocity(), Vec3(0.0f));
+    EXPECT_EQ(scene.World().Gravity(), Vec3(0.0f, -2.0f, 0.0f));
+}
+
+TEST(RigidBodyMotion, ABallDroppedOnABoxComesToRestOnIt) {
+    PhysicsScene scene;
+    scene.StaticBox("Box", {0.0f, 0.0f, 0.0f}, {2.0f, 1.0f, 2.0f});
+    RigidBody& ball = scene.Ball("Ball", {0.3f, 3.0f, -0.2f}, 0.25f);
+    scene.Steps(200);
+    EXPECT_TRUE(ball.IsSleeping());
+    EXPECT_NEAR(ball.Position().y, 0.75f, 0.005f);
+    EXPECT_NEAR(ball.GetTransform().Position().y, 0.75f, 0.005f);
+    EXPECT_NEAR(ball.Position().x, 0.3f, 1e-3f);
+    EXPECT_NEAR(glm::length(ball.Velocity()), 0.0f, 1e-3f);
+}
+
+class Waker : public ::testing::TestWithParam<const char*> {};
+
+// A ball asleep on a box wakes when it is pushed, or when another ball lands on it.
+TEST_P(Waker, WakesASleepingBody) {
+    PhysicsScene scene;
+    scene.StaticBox("Box", {0.0f, 0.0f, 0.0f}, {10.0f, 1.0f, 10.0f});
+    RigidBody& ball = scene.Ball("Ball", {0.0f, 1.0f, 0.0f});
+    scene.Steps(150);
+    ASSERT_TRUE(ball.IsSleeping());
+    const std::string how = GetParam();
+    if (how == "push") {
+        ball.AddForce({3.0f, 0.0f, 0.0f}, ForceMode::VelocityChange);
+    } else {
+        scene.Ball("Dropped", {0.3f, 3.0f, 0.0f});
+    }
+    bool woke = false;
+    for (int i = 0; i < 60; ++i) {
+        scene.Steps(1);
+        woke = woke || !ball.IsSleeping();
+    }
+    EXPECT_TRUE(woke);
+    EXPECT_GT(std::abs(ball.Position().x), 0.05f) << "and moves";
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, Waker, ::testing::Values("push", "touch"));
+
+// Raises the platform it sits on by one unit per second, through its transform.
+class Lift : public platform::Behaviour {
+public:
+    void OnPhysicsStep() override { GetTransform().Translate({0.0f, GetTime().DeltaTime(), 0.0f}); }
+};
+
+TEST(KinematicBody, FollowsItsTransformAndCarriesWhatRestsOnIt) {
+    PhysicsScene scene;
+    SceneObject& platform = scene.At("Platform", {0.0f, 0.0f, 0.0f});
+    platform.GetTransform().SetLocalScale({4.0f, 1.0f, 4.0f});
+    RigidBody& lift = platform.AddComponent<RigidBody>();
+    lift.SetKinematic(true);
+    platform.AddComponent<platform::BoxCollider>();
+    RigidBody& ball = scene.Ball("Ball", {0.0f, 1.0f, 0.0f});
+    scene.Steps(25);
+    platform.AddComponent<Lift>();
+    scene.Steps(50);
+    EXPECT_NEAR(lift.Position().y, 1.0f, 1e-4f);
+    EXPECT_NEAR(lift.Velocity().y, 1.0f, 1e-3f);
+    EXPECT_NEAR(ball.Position().y, 2.0f, 0.02f);
+    EXPECT_EQ(lift.Object().GetTransform().Position().y, lift.Position().y)
+        << "the transform is never written";
+}
+
+class KinematicUnderARig : public ::testing::TestWithParam<Vec3> {};
+
+// A turned bone under a turned rig of the given scale, with a bone below it: each body stands where
+// its transform is, a stretched rig (whose turns and scales make no single pose) included.
+TEST_P(KinematicUnderARig, FollowsItsTransformThroughBonesAbove) {
+    PhysicsScene scene;
+    SceneObject& rig = scene.At("Rig", {1.0f, 2.0f, 3.0f});
+    rig.GetTransform().SetLocalEulerAngles({10.0f, 30.0f, 90.0f});
+    rig.GetTransform().SetLocalScale(GetParam());
+    SceneObject& upper = scene.At("Upper", Vec3(0.0f), &rig);
+    upper.GetTransform().SetLocalPosition({0.5f, 1.0f, 0.0f});
+    upper.GetTransform().SetLocalEulerAngles({0.0f, 45.0f, 30.0f});
+    SceneObject& lower = scene.At("Lower", Vec3(0.0f), &upper);
+    lower.GetTransform().SetLocalPosition({1.0f, 2.0f, 3.0f});
+    std::vector<RigidBody*> bones;
+    for (SceneObject* bone : {&upper, &lower}) {
+        bones.push_back(&bone->AddComponent<RigidBody>());
+        bones.back()->SetKinematic(true);
+        bone->AddComponent<platform::SphereCollider>();
+    }
+    for (int i = 0; i < 3; ++i) {
+        upper.GetTransform().Rotate({0.0f, 10.0f, 0.0f});
+        scene.Steps(1);
+        for (RigidBody* bone : bones) {
+            EXPECT_NEAR(glm::length(bone->Position() - bone->GetTransform().Position()), 0.0f, 1e-4f)
+                << bone->Object().Name();
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, KinematicUnderARig, ::testing::Values(Vec3(0.5f), Vec3(0.5f, 1.0f, 2.0f)));
+
+TEST(KinematicBody, PutUnderAnotherParentItFollowsItsNewPlace) {
+    PhysicsScene scene;
+    std::vector<RigidBody*> holders;
+    for (const float x : {0.0f, 5.0f}) {
+        SceneObject& holder = scene.At(x == 0.0f ? "First" : "Second", {x, 0.0f, 0.0f});
+        holders.push_back(&holder.AddComponent<RigidBody>());
+        holders.back()->SetKinematic(true);
+        holder.AddComponent<platform::BoxCollider>();
+    }
+    SceneObject& held = scene.At("Held", {0.0f, 2.0f, 0.0f}, &holders[0]->Object());
+    RigidBody& body = held.AddComponent<RigidBody>();
+    body.SetKinematic(true);
+    held.AddComponent<platform::SphereCollider>();
+    scene.Steps(3);
+    // Same local values under a parent that stands elsewhere: the world pose moves with it.
+    held.GetTransform().SetParent(&holders[1]->GetTransform(), false);
+    scene.Steps(1);
+    ExpectNear(body.Position(), {5.0f, 2.0f, 0.0f}, 1e-5f);
+}
+
+class UnderARig : public ::testing::TestWithParam<Vec3> {};
+
+// Bones under a turned rig of the given scale: even a stretched rig, whose turns and scales do not
+// compose into one pose, puts each body where its transform is.
+TEST_P(UnderARig, ADynamicBodyWritesItsPoseThroughParentsThatAreBonesThemselves) {
+    PhysicsScene scene;
+    scene.StaticBox("Floor", {0.0f, -0.5f, 0.0f}, {20.0f, 1.0f, 20.0f});
+    SceneObject& rig = scene.At("Rig", {0.0f, 3.0f, 0.0f});
+    rig.GetTransform().SetLocalEulerAngles({0.0f, 30.0f, 90.0f});
+    rig.GetTransform().SetLocalScale(GetParam());
+    SceneObject& hips = scene.At("Hips", {0.0f, 3.0f, 0.0f}, &rig);
+    SceneObject& thigh = scene.At("Thigh", {0.3f, 2.5f, 0.0f}, &hips);
+    SceneObject& loose = scene.At("Loose", {3.0f, 4.0f, 0.0f});
+    // Bodies joined child first: the world writes parents first all the same.
+    std::vector<RigidBody*> bodies;
+    for (SceneObject* bone : {&thigh, &hips, &loose}) {
+        bodies.push_back(&bone->AddComponent<RigidBody>());
+        bone->AddComponent<platform::SphereCollider>();
+    }
+    auto expectWritten = [&](int step) {
+        for (RigidBody* body : bodies) {
+            const Vec3 written = body->GetTransform().Position();
+            EXPECT_NEAR(glm::length(written - body->Position()), 0.0f, 1e-4f)
+                << body->Object().Name() << " " << step;
+            EXPECT_NEAR(platform::math::Angle(body->GetTransform().Rotation(), body->Rotation()), 0.0f,
+                        0.05f);
+        }
+    };
+    for (int i = 0; i < 20; ++i) {
+        scene.Steps(1);
+        expectWritten(i);
+    }
+    // A free body put under a falling bone keeps falling on its own, written after its new parent.
+    loose.GetTransform().SetParent(&thigh.GetTransform());
+    for (int i = 20; i < 60; ++i) {
+        scene.Steps(1);
+        expectWritten(i);
+    }
+    EXPECT_LT(hips.GetTransform().Position().y, 1.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, UnderARig, ::testing::Values(Vec3(0.5f), Vec3(0.5f, 1.0f, 2.0f)));
+
+TEST(DynamicBody, MovedByCodeItTeleportsAndKeepsItsVelocity) {
+    PhysicsScene scene;
+    RigidBody& ball = FreeBall(scene);
+    ball.SetVelocity({1.0f, 0.0f, 0.0f});
+    scene.Steps(5);
+    ball.GetTransform().SetPosition({10.0f, 2.0f, 0.0f});
+    scene.Steps(1);
+    ExpectNear(ball.Position(), {10.0f + 0.02f, 2.0f, 0.0f}, 1e-5f);
+    ExpectNear(ball.Velocity(), {1.0f, 0.0f, 0.0f}, 1e-6f);
+}
+
+TEST(DynamicBody, ItsColliderFollowsTheObjectsScale) {
+    PhysicsScene scene;
+    scene.StaticBox("Floor", {0.0f, -0.5f, 0.0f}, {20.0f, 1.0f, 20.0f});
+    RigidBody& ball = scene.Ball("Ball", {0.0f, 0.5f, 0.0f});
+    scene.Steps(50);
+    ASSERT_NEAR(ball.Position().y, 0.5f, 0.01f);
+    ball.GetTransform().SetLocalScale(Vec3(3.0f));  // radius 1.5: it rises out of the floor
+    scene.Steps(100);
+    EXPECT_NEAR(ball.Position().y, 1.5f, 0.02f);
+}
+
+}  // namespace
