@@ -1,0 +1,288 @@
+#include "platform/fx/ParticleEffect.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/Engine.h"
+#include "platform/core/SceneObject.h"
+#include "platform/fx/EffectsService.h"
+#include "platform/io/Random.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/RigidBody.h"
+
+namespace platform {
+
+namespace {
+
+// World units off a surface at which a bounced particle resumes.
+constexpr float SurfaceOffset = 1e-3f;
+
+void NotifyLiveBehaviours(SceneObject& object, SceneObject& other) {
+    const auto& components = object.Components();
+    for (std::size_t i = 0; i < components.size(); ++i) {
+        auto* behaviour = dynamic_cast<Behaviour*>(components[i].get());
+        if (behaviour != nullptr && behaviour->IsLive()) {
+            behaviour->OnParticleContact(other);
+        }
+    }
+}
+
+}  // namespace
+
+float FloatRange::Pick(Random& random) const {
+    return min == max ? min : random.Range(min, max);
+}
+
+Color ColorRange::Pick(Random& random) const {
+    return min == max ? min : Lerp(min, max, random.Value());
+}
+
+void FieldTraits<FloatRange>::Read(const Json& value, FloatRange& out, LoadContext& context) {
+    if (value.is_number()) {
+        out = {value.get<float>(), value.get<float>()};
+        return;
+    }
+    if (!value.is_array() || value.size() != 2 || !value[0].is_number() || !value[1].is_number()) {
+        context.Error("expected a number or a range [min, max], found " + DescribeJsonType(value));
+        return;
+    }
+    out = {value[0].get<float>(), value[1].get<float>()};
+}
+
+Json FieldTraits<FloatRange>::Write(const FloatRange& value) {
+    return value.min == value.max ? Json(value.min) : Json::array({value.min, value.max});
+}
+
+void FieldTraits<ColorRange>::Read(const Json& value, ColorRange& out, LoadContext& context) {
+    const bool pair = value.is_array() && value.size() == 2 && (value[0].is_array() || value[0].is_string());
+    if (!pair) {
+        Color color = out.min;
+        const std::size_t before = context.Errors().Count();
+        FieldTraits<Color>::Read(value, color, context);
+        if (context.Errors().Count() == before) {
+            out = {color, color};
+        }
+        return;
+    }
+    ColorRange range = out;
+    const std::size_t before = context.Errors().Count();
+    {
+        auto step = context.Enter(std::size_t{0});
+        FieldTraits<Color>::Read(value[0], range.min, context);
+    }
+    {
+        auto step = context.Enter(std::size_t{1});
+        FieldTraits<Color>::Read(value[1], range.max, context);
+    }
+    if (context.Errors().Count() == before) {
+        out = range;
+    }
+}
+
+Json FieldTraits<ColorRange>::Write(const ColorRange& value) {
+    if (value.min == value.max) {
+        return FieldTraits<Color>::Write(value.min);
+    }
+    return Json::array({FieldTraits<Color>::Write(value.min), FieldTraits<Color>::Write(value.max)});
+}
+
+void ParticleEffect::Reflect(TypeBuilder<ParticleEffect>& type) {
+    type.Field("_duration", &ParticleEffect::_duration)
+        .Field("_loop", &ParticleEffect::_loop)
+        .Field("_playOnAwake", &ParticleEffect::_playOnAwake)
+        .Field("_maxParticles", &ParticleEffect::_maxParticles)
+        .Field("_startLifetime", &ParticleEffect::_startLifetime)
+        .Field("_startSpeed", &ParticleEffect::_startSpeed)
+        .Field("_startSize", &ParticleEffect::_startSize)
+        .Field("_startColor", &ParticleEffect::_startColor)
+        .Field("_gravityFactor", &ParticleEffect::_gravityFactor)
+        .Field("_rateOverTime", &ParticleEffect::_rateOverTime)
+        .Field("_coneAngle", &ParticleEffect::_coneAngle)
+        .Field("_collision", &ParticleEffect::_collision)
+        .Field("_collisionLayers", &ParticleEffect::_collisionLayers)
+        .Field("_collisionDampen", &ParticleEffect::_collisionDampen)
+        .Field("_collisionBounce", &ParticleEffect::_collisionBounce)
+        .Field("_collisionLifetimeLoss", &ParticleEffect::_collisionLifetimeLoss)
+        .Field("_colliderForce", &ParticleEffect::_colliderForce)
+        .Property("particleCount", &ParticleEffect::ParticleCount)
+        .Property("isPlaying", &ParticleEffect::IsPlaying)
+        .Method("Play", &ParticleEffect::Play)
+        .Method("Stop", &ParticleEffect::Stop)
+        .Method("Clear", &ParticleEffect::Clear)
+        .Method("Emit", &ParticleEffect::Emit);
+}
+
+void ParticleEffect::Play() {
+    if (_emitting) {
+        return;
+    }
+    _emitting = true;
+    _emissionTime = 0.0;
+    _emissionDebt = 0.0;
+}
+
+void ParticleEffect::Stop() {
+    _emitting = false;
+}
+
+void ParticleEffect::Clear() {
+    _particles.clear();
+}
+
+void ParticleEffect::Emit(int count) {
+    for (int i = 0; i < count && ParticleCount() < _maxParticles; ++i) {
+        EmitOne();
+    }
+}
+
+void ParticleEffect::EmitOne() {
+    Random& random = GetEngine().GetRandom();
+    // Uniform over the cone's spherical cap: the cosine of the angle from the axis is uniform.
+    const float halfAngle = glm::radians(std::clamp(_coneAngle, 0.0f, 180.0f));
+    const float cosTheta = random.Range(std::cos(halfAngle), 1.0f);
+    const float sinTheta = std::sqrt(std::max(0.0f, 1.0f - cosTheta * cosTheta));
+    const float phi = glm::radians(random.Range(0.0f, 360.0f));
+    const Vec3 local{sinTheta * std::cos(phi), sinTheta * std::sin(phi), cosTheta};
+
+    Particle particle;
+    particle.position = GetTransform().Position();
+    particle.velocity = GetTransform().Rotation() * local * _startSpeed.Pick(random);
+    particle.startLifetime = _startLifetime.Pick(random);
+    particle.remainingLifetime = particle.startLifetime;
+    particle.size = _startSize.Pick(random);
+    particle.color = _startColor.Pick(random);
+    _particles.push_back(particle);
+}
+
+int ParticleEffect::GetParticles(std::span<Particle> out) const {
+    const std::size_t count = std::min(out.size(), _particles.size());
+    std::copy_n(_particles.begin(), count, out.begin());
+    return static_cast<int>(count);
+}
+
+void ParticleEffect::SetParticles(std::span<const Particle> particles) {
+    _particles.assign(particles.begin(), particles.end());
+}
+
+int ParticleEffect::GetCollisionEvents(const SceneObject& object,
+                                       std::vector<ParticleCollisionEvent>& out) const {
+    out.clear();
+    for (const Contact& contact : _contacts) {
+        if (contact.object == &object || contact.bodyObject == &object) {
+            out.push_back(contact.event);
+        }
+    }
+    return static_cast<int>(out.size());
+}
+
+void ParticleEffect::SetCollisionResponse(float dampen, float bounce, float lifetimeLoss) {
+    _collisionDampen = dampen;
+    _collisionBounce = bounce;
+    _collisionLifetimeLoss = lifetimeLoss;
+}
+
+void ParticleEffect::OnEnabled() {
+    if (auto* service = GetEngine().Service<EffectsService>()) {
+        service->Join(*this);
+    }
+    if (_playOnAwake) {
+        Play();
+    }
+}
+
+void ParticleEffect::OnDisabled() {
+    if (auto* service = GetEngine().Service<EffectsService>()) {
+        service->Leave(*this);
+    }
+    // A switched-off effect shows nothing and holds nothing: enabling it again starts afresh.
+    Stop();
+    Clear();
+    _contacts.clear();
+}
+
+void ParticleEffect::Simulate(float deltaTime, Vec3 gravity) {
+    _contacts.clear();
+    PhysicsWorld* world = _collision ? GetEngine().Service<PhysicsWorld>() : nullptr;
+    const Vec3 fall = gravity * (_gravityFactor * deltaTime);
+    // The survivors close up in order.
+    std::size_t kept = 0;
+    for (Particle& particle : _particles) {
+        particle.remainingLifetime -= deltaTime;
+        if (particle.remainingLifetime <= 0.0f) {
+            continue;
+        }
+        particle.velocity += fall;
+        if (Move(particle, deltaTime, world)) {
+            _particles[kept++] = particle;
+        }
+    }
+    _particles.resize(kept);
+
+    if (_emitting) {
+        // A looping effect repeats its cycle without a gap: emission simply goes on at the rate.
+        double emitFor = deltaTime;
+        if (!_loop) {
+            emitFor = std::clamp(_duration - _emissionTime, 0.0, emitFor);
+            _emissionTime += deltaTime;
+            _emitting = _emissionTime + EmissionTolerance < _duration;
+        }
+        _emissionDebt += _rateOverTime * emitFor;
+        const double due = std::floor(_emissionDebt + EmissionTolerance);
+        _emissionDebt = std::max(_emissionDebt - due, 0.0);
+        Emit(static_cast<int>(due));
+    }
+    NotifyContacts();
+}
+
+bool ParticleEffect::Move(Particle& particle, float deltaTime, PhysicsWorld* world) {
+    const Vec3 step = particle.velocity * deltaTime;
+    const float distance = glm::length(step);
+    RaycastHit hit;
+    if (!_collision || world == nullptr || distance <= 0.0f ||
+        !world->Raycast(particle.position, step / distance, distance, _collisionLayers, hit,
+                        TriggerQuery::Ignore)) {
+        particle.position += step;
+        return true;
+    }
+    Contact contact;
+    contact.object = &hit.collider->Object();
+    if (const RigidBody* body = hit.collider->AttachedRigidBody();
+        body != nullptr && &body->Object() != contact.object) {
+        contact.bodyObject = &body->Object();
+    }
+    contact.event = {hit.point, hit.normal, particle.velocity};
+    _contacts.push_back(contact);
+
+    particle.remainingLifetime -= _collisionLifetimeLoss * particle.startLifetime;
+    if (particle.remainingLifetime <= 0.0f) {
+        return false;
+    }
+    const Vec3 alongNormal = glm::dot(particle.velocity, hit.normal) * hit.normal;
+    particle.velocity =
+        (particle.velocity - alongNormal * (1.0f + _collisionBounce)) * (1.0f - _collisionDampen);
+    // Just off the surface: the next step's path starts outside the collider it left.
+    particle.position = hit.point + hit.normal * SurfaceOffset;
+    return true;
+}
+
+void ParticleEffect::NotifyContacts() {
+    // Each touched object once, in the order first touched; callbacks may change the effect, so the
+    // list is taken first.
+    std::vector<std::pair<SceneObject*, SceneObject*>> touched;
+    for (const Contact& contact : _contacts) {
+        const std::pair<SceneObject*, SceneObject*> pair{contact.object, contact.bodyObject};
+        if (std::find(touched.begin(), touched.end(), pair) == touched.end()) {
+            touched.push_back(pair);
+        }
+    }
+    for (const auto& [object, bodyObject] : touched) {
+        NotifyLiveBehaviours(*object, Object());
+        if (bodyObject != nullptr) {
+            NotifyLiveBehaviours(*bodyObject, Object());
+        }
+        NotifyLiveBehaviours(Object(), *object);
+    }
+}
+
+}  // namespace platform
