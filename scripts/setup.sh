@@ -6,7 +6,8 @@ packages=(
   build-essential cmake ninja-build pkg-config
   libbullet-dev libglm-dev nlohmann-json3-dev libstb-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  libsdl2-dev libepoxy-dev libgl-dev libegl-dev libgl1-mesa-dri fonts-dejavu-core
+  libsdl2-dev libepoxy-dev libgl-dev libegl-dev libgl1-mesa-dri libegl-mesa0 libglx-mesa0 fonts-dejavu-core
+  xvfb xdotool
 )
 
 missing=()

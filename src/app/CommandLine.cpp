@@ -7,6 +7,7 @@
 #include "app/HeadlessRun.h"
 #include "app/Inspection.h"
 #include "app/Options.h"
+#include "app/PlayCommand.h"
 #include "app/Validation.h"
 
 namespace app {
@@ -17,6 +18,7 @@ constexpr const char* Usage = R"(usage: stillshot COMMAND [OPTIONS]
 
 commands:
   run        run a scene headless and print what happened
+  play       open a scene in a window to play it, or take a picture of it
   inspect    run like `run`, then print the reflected fields of objects as JSON
   validate   load every scene and template of files or folders and report every error
   help       show this text
@@ -117,6 +119,9 @@ int RunCommandLine(int argc, char** argv) {
                 return 0;
             }
             return Run(args, false);
+        }
+        if (command == "play") {
+            return RunPlay(args);
         }
         if (command == "inspect") {
             if (WantsHelp(args)) {

@@ -1,11 +1,11 @@
 #include "app/HeadlessRun.h"
 
-#include <charconv>
 #include <cmath>
 #include <iostream>
 
 #include "app/GameEngine.h"
 #include "app/PointerTargets.h"
+#include "app/StartScene.h"
 
 namespace app {
 
@@ -79,7 +79,7 @@ bool HeadlessRun::Prepare(const RunOptions& options, std::string& error) {
 }
 
 int HeadlessRun::Execute(std::ostream& out, std::ostream& err) {
-    if (!LoadStartScene(err)) {
+    if (!LoadStartScene(*_engine, _options.scene, err)) {
         return 1;
     }
     const std::uint64_t frames = FrameTarget();
@@ -99,24 +99,6 @@ int HeadlessRun::Execute(std::ostream& out, std::ostream& err) {
             << "' is loaded; " << _engine->GetLog().ErrorCount() << " errors logged\n";
     }
     return 0;
-}
-
-bool HeadlessRun::LoadStartScene(std::ostream& err) {
-    platform::SceneManager& scenes = _engine->Scenes();
-    platform::LoadErrors errors;
-    if (!scenes.LoadBuildList(errors)) {
-        err << errors.Format();
-        return false;
-    }
-    const std::string& scene = _options.scene;
-    int index = 0;
-    const auto [end, parseError] = std::from_chars(scene.data(), scene.data() + scene.size(), index);
-    const bool isIndex = parseError == std::errc() && end == scene.data() + scene.size();
-    const bool loaded = isIndex ? scenes.LoadNow(index, errors) : scenes.LoadFileNow(scene, errors);
-    if (!loaded) {
-        err << errors.Format();
-    }
-    return loaded;
 }
 
 void HeadlessRun::ApplyDueInput() {

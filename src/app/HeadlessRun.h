@@ -24,7 +24,6 @@ public:
     bool TraceToStandardOutput() const { return _traceToStandardOutput; }
 
 private:
-    bool LoadStartScene(std::ostream& err);
     void ApplyDueInput();
     std::uint64_t FrameTarget() const;
 

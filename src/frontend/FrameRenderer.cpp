@@ -1,0 +1,35 @@
+#include "frontend/FrameRenderer.h"
+
+#include <string>
+
+#include "platform/core/Engine.h"
+
+namespace frontend {
+
+namespace {
+
+std::unique_ptr<FontAtlas> LoadFont(platform::Log& log) {
+    std::string error;
+    auto font = FontAtlas::Load(FontAtlas::DefaultFile(), error);
+    if (font == nullptr) {
+        log.Error("frontend: " + error + "; text labels are not drawn");
+    }
+    return font;
+}
+
+}  // namespace
+
+FrameRenderer::FrameRenderer(platform::Engine& engine)
+    : _engine(engine),
+      _textures(engine.GetLog()),
+      _scene(engine.GetLog(), _textures, _sprites),
+      _ui(_textures, _sprites, LoadFont(engine.GetLog())) {}
+
+void FrameRenderer::Draw() {
+    const platform::Vec2 size = _engine.ScreenSize();
+    _scene.Draw(_engine, size);
+    _vignette.Draw(_engine, size);
+    _ui.Draw(_engine, size);
+}
+
+}  // namespace frontend

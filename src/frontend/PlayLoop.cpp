@@ -1,0 +1,98 @@
+#include "frontend/PlayLoop.h"
+
+#include <chrono>
+#include <cmath>
+#include <ostream>
+#include <string>
+#include <thread>
+
+#include "frontend/FrameRenderer.h"
+#include "frontend/Screenshot.h"
+#include "frontend/Window.h"
+#include "platform/core/Engine.h"
+
+namespace frontend {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Frames that reach real time T with a fixed delta: the same rounding as a headless run, and at
+// least one, so that the scene has started.
+long long FramesUntil(double seconds, double delta) {
+    return std::max<long long>(1, static_cast<long long>(std::ceil(seconds / delta - 1e-9)));
+}
+
+}  // namespace
+
+PlayLoop::PlayLoop(Window& window, platform::Engine& engine) : _window(window), _engine(engine) {}
+
+void PlayLoop::FollowWindowSize() {
+    _engine.SetScreenSize(_window.PixelSize());
+}
+
+bool PlayLoop::PumpEvents() {
+    bool running = true;
+    SDL_Event event;
+    while (SDL_PollEvent(&event) != 0) {
+        switch (_input.Handle(event, _engine, _window.PointSize(), _window.PixelSize())) {
+            case WindowRequest::Quit:
+                running = false;
+                break;
+            case WindowRequest::Resize:
+                FollowWindowSize();
+                break;
+            case WindowRequest::None:
+                break;
+        }
+    }
+    return running;
+}
+
+int PlayLoop::Run(const PlaySettings& settings, const std::function<void(double delta)>& beforeTick,
+                  std::ostream& err) {
+    FollowWindowSize();
+    FrameRenderer renderer(_engine);
+    platform::Trace& trace = _engine.GetTrace();
+    if (settings.screenshot) {
+        const long long frames = FramesUntil(settings.screenshotAt, settings.fixedDelta);
+        for (long long frame = 0; frame < frames && PumpEvents(); ++frame) {
+            beforeTick(settings.fixedDelta);
+            _engine.Tick(settings.fixedDelta);
+        }
+        renderer.Draw();
+        const platform::Vec2 size = _engine.ScreenSize();
+        const Screenshot shot = Screenshot::Capture(static_cast<int>(size.x), static_cast<int>(size.y));
+        trace.Flush();
+        std::string error;
+        if (!shot.WritePng(*settings.screenshot, error)) {
+            err << "stillshot: " << error << "\n";
+            return 1;
+        }
+        return 0;
+    }
+    const std::chrono::duration<double> refresh(1.0 / _window.RefreshRate());
+    Clock::time_point last = Clock::now() - std::chrono::duration_cast<Clock::duration>(refresh);
+    const platform::Time& time = _engine.GetTime();
+    while (PumpEvents()) {
+        if ((settings.seconds && time.RealSinceStart() >= *settings.seconds) ||
+            (settings.frames && static_cast<long long>(time.FrameCount()) >= *settings.frames)) {
+            break;
+        }
+        const Clock::time_point now = Clock::now();
+        const double delta = std::chrono::duration<double>(now - last).count();
+        beforeTick(delta);
+        _engine.Tick(delta);
+        last = now;
+        renderer.Draw();
+        _window.SwapBuffers();
+        // Records show up while the game runs, not only at its end.
+        trace.Flush();
+        if (!_window.Vsync()) {
+            std::this_thread::sleep_until(now + std::chrono::duration_cast<Clock::duration>(refresh));
+        }
+    }
+    return 0;
+}
+
+}  // namespace frontend

@@ -1,0 +1,103 @@
+#include "frontend/SpriteBatch.h"
+
+#include <cstddef>
+
+namespace frontend {
+
+namespace {
+
+constexpr const char* VertexSource = R"(#version 330 core
+layout(location = 0) in vec3 position;
+layout(location = 1) in vec2 uv;
+layout(location = 2) in vec4 color;
+uniform mat4 uTransform;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    vUv = uv;
+    vColor = color;
+    gl_Position = uTransform * vec4(position, 1.0);
+}
+)";
+
+constexpr const char* FragmentSource = R"(#version 330 core
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTexture;
+out vec4 fragColor;
+void main() {
+    fragColor = texture(uTexture, vUv) * vColor;
+}
+)";
+
+void Attribute(GLuint index, GLint components, std::size_t offset) {
+    glEnableVertexAttribArray(index);
+    glVertexAttribPointer(index, components, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex),
+                          reinterpret_cast<const void*>(offset));
+}
+
+}  // namespace
+
+std::array<SpriteVertex, 4> RectangleCorners(platform::Vec2 min, platform::Vec2 max, platform::Vec2 uvTopLeft,
+                                             platform::Vec2 uvBottomRight, const platform::Color& color) {
+    return {SpriteVertex{{min.x, min.y, 0.0f}, {uvTopLeft.x, uvBottomRight.y}, color},
+            SpriteVertex{{max.x, min.y, 0.0f}, uvBottomRight, color},
+            SpriteVertex{{max.x, max.y, 0.0f}, {uvBottomRight.x, uvTopLeft.y}, color},
+            SpriteVertex{{min.x, max.y, 0.0f}, uvTopLeft, color}};
+}
+
+SpriteBatch::SpriteBatch()
+    : _program("sprite", VertexSource, FragmentSource), _transformLocation(_program.Uniform("uTransform")) {
+    glGenVertexArrays(1, &_vertexArray);
+    glGenBuffers(1, &_vertexBuffer);
+    glBindVertexArray(_vertexArray);
+    glBindBuffer(GL_ARRAY_BUFFER, _vertexBuffer);
+    Attribute(0, 3, offsetof(SpriteVertex, position));
+    Attribute(1, 2, offsetof(SpriteVertex, uv));
+    Attribute(2, 4, offsetof(SpriteVertex, color));
+    glBindVertexArray(0);
+}
+
+SpriteBatch::~SpriteBatch() {
+    glDeleteBuffers(1, &_vertexBuffer);
+    glDeleteVertexArrays(1, &_vertexArray);
+}
+
+void SpriteBatch::Begin(const platform::Mat4& transform) {
+    _transform = transform;
+    _vertices.clear();
+}
+
+void SpriteBatch::Quad(GLuint texture, const std::array<SpriteVertex, 4>& corners) {
+    if (texture != _texture) {
+        Flush();
+        _texture = texture;
+    }
+    _vertices.insert(_vertices.end(),
+                     {corners[0], corners[1], corners[2], corners[0], corners[2], corners[3]});
+}
+
+void SpriteBatch::End() {
+    Flush();
+}
+
+void SpriteBatch::Flush() {
+    if (_vertices.empty()) {
+        return;
+    }
+    _program.Use();
+    _program.Set(_transformLocation, _transform);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, _texture);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glBindVertexArray(_vertexArray);
+    glBindBuffer(GL_ARRAY_BUFFER, _vertexBuffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_vertices.size() * sizeof(SpriteVertex)),
+                 _vertices.data(), GL_STREAM_DRAW);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(_vertices.size()));
+    glBindVertexArray(0);
+    _vertices.clear();
+}
+
+}  // namespace frontend
