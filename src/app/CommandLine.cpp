@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "app/HeadlessRun.h"
-#include "app/Inspection.h"
+#include "app/ObjectDescription.h"
 #include "app/Options.h"
 #include "app/PlayCommand.h"
 #include "app/Validation.h"

@@ -1,4 +1,4 @@
-#include "app/Inspection.h"
+#include "app/ObjectDescription.h"
 
 #include "platform/core/Behaviour.h"
 #include "platform/core/Engine.h"
