@@ -153,12 +153,14 @@ protected:
         const int quiet = open("/dev/null", O_WRONLY);
         game.emplace(command, std::vector<std::string>{_display}, quiet);
         close(quiet);
+        // A slow start (a sanitizer build on a busy machine) may take a while; a window that SDL
+        // makes and drops while probing the driver can make one search fail, so searches repeat.
         ASSERT_TRUE(WaitFor(
             [&] {
                 window = Output(xdotool + "search --onlyvisible --name '^Stillshot$' 2>/dev/null | head -n 1");
                 return !window.empty();
             },
-            20s))
+            90s))
             << "no window appeared";
         window = window.substr(0, window.find('\n'));
     }
@@ -170,7 +172,7 @@ protected:
     }
 
     bool TraceShows(const std::string& text) {
-        return WaitFor([&] { return ReadFile(trace).find(text) != std::string::npos; }, 20s);
+        return WaitFor([&] { return ReadFile(trace).find(text) != std::string::npos; }, 60s);
     }
 
     void QuitWithEscape() {
