@@ -33,11 +33,6 @@ constexpr const char* RunHelp = R"(usage: stillshot run [OPTIONS]
   --frames N           frames to run
   --frame-dt D         seconds a frame (default 1/60, at most 1/3)
   --screen WxH         the screen size in pixels (default 1080x1920)
-  --input FILE         an input script: a JSON list of timed taps, clicks and keys
-  --prefs FILE         the preference store (default: the user's data folder)
-  --trace FILE|-       write the trace (JSON Lines) to a file or to standard output
-  --trace-kinds LIST   only these record kinds, comma-separated (scene,event,log,...)
-  --assets DIR         the content folder (default: assets/ here, else the source tree's)
 )";
 
 constexpr const char* InspectHelp = R"(usage: stillshot inspect [RUN OPTIONS] [OBJECT PATH...]
@@ -115,7 +110,7 @@ int RunCommandLine(int argc, char** argv) {
     try {
         if (command == "run") {
             if (WantsHelp(args)) {
-                std::cout << RunHelp;
+                std::cout << RunHelp << SharedOptionsHelp;
                 return 0;
             }
             return Run(args, false);

@@ -40,6 +40,22 @@ std::vector<std::string> SplitList(const std::string& text) {
 
 }  // namespace
 
+const char* const SharedOptionsHelp =
+    R"(  --input FILE         an input script: a JSON list of timed taps, clicks and keys
+  --prefs FILE         the preference store (default: the user's data folder)
+  --trace FILE|-       write the trace (JSON Lines) to a file or to standard output
+  --trace-kinds LIST   only these record kinds, comma-separated (scene,event,log,...)
+  --assets DIR         the content folder (default: assets/ here, else the source tree's)
+)";
+
+double ParseSeconds(const std::string& text, const std::string& option) {
+    const double value = ParseNumber(text, option);
+    if (value < 0.0) {
+        throw UsageError{option + " cannot be negative"};
+    }
+    return value;
+}
+
 platform::Vec2 ParseSize(const std::string& text, const std::string& option) {
     const std::size_t x = text.find('x');
     if (x == std::string::npos) {
@@ -68,10 +84,7 @@ RunOptions ParseRunOptions(const std::vector<std::string>& args, bool allowPosit
         } else if (arg == "--scene") {
             options.scene = value();
         } else if (arg == "--seconds") {
-            options.seconds = ParseNumber(value(), arg);
-            if (*options.seconds < 0.0) {
-                throw UsageError{"--seconds cannot be negative"};
-            }
+            options.seconds = ParseSeconds(value(), arg);
         } else if (arg == "--frames") {
             options.frames = ParseWhole(value(), arg);
             if (*options.frames < 0) {

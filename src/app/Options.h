@@ -37,6 +37,12 @@ RunOptions ParseRunOptions(const std::vector<std::string>& args, bool allowPosit
 // --assets, else assets/ in the current folder, else the assets of the source tree.
 std::filesystem::path FindAssets(const std::optional<std::filesystem::path>& given);
 
+// Seconds of 0 or more (finite); throws UsageError naming the option.
+double ParseSeconds(const std::string& text, const std::string& option);
+
+// The help lines of the options that `run` and `play` share, the same in both helps.
+extern const char* const SharedOptionsHelp;
+
 // "1080x1920" → (1080, 1920); throws UsageError naming the option.
 platform::Vec2 ParseSize(const std::string& text, const std::string& option);
 

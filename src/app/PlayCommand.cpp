@@ -1,7 +1,5 @@
 #include "app/PlayCommand.h"
 
-#include <charconv>
-#include <cmath>
 #include <cstdlib>
 #include <exception>
 #include <fstream>
@@ -32,21 +30,7 @@ says so and runs headless, like `run`.
   --seconds S, --frames N
                        end after S real seconds or N frames (default: when the window closes)
   --frame-dt D         the fixed seconds a frame of a --screenshot run (default 1/60)
-  --input FILE         an input script: a JSON list of timed taps, clicks and keys
-  --prefs FILE         the preference store (default: the user's data folder)
-  --trace FILE|-       write the trace (JSON Lines) to a file or to standard output
-  --trace-kinds LIST   only these record kinds, comma-separated (scene,event,log,...)
-  --assets DIR         the content folder (default: assets/ here, else the source tree's)
 )";
-
-double ParseSeconds(const std::string& text, const std::string& option) {
-    double value = 0.0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value) || value < 0.0) {
-        throw UsageError{option + " expects seconds of 0 or more, got '" + text + "'"};
-    }
-    return value;
-}
 
 int RunHeadless(RunOptions options, platform::Vec2 screen) {
     options.screen = screen;
@@ -167,7 +151,7 @@ PlayOptions ParsePlayOptions(const std::vector<std::string>& args) {
 int RunPlay(const std::vector<std::string>& args) {
     for (const std::string& arg : args) {
         if (arg == "--help" || arg == "-h") {
-            std::cout << PlayHelp;
+            std::cout << PlayHelp << SharedOptionsHelp;
             return 0;
         }
     }
