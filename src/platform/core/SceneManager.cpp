@@ -41,32 +41,14 @@ bool SceneManager::LoadBuildList(LoadErrors& errors) {
 
 bool SceneManager::LoadNow(int buildIndex, LoadErrors& errors) {
     if (buildIndex < 0 || buildIndex >= SceneCount()) {
-        errors.Add("build.json", "", "no scene with build index " + std::to_string(buildIndex) + " (the build has " +
-                                         std::to_string(SceneCount()) + ")");
+        errors.Add("build.json", "",
+                   "no scene with build index " + std::to_string(buildIndex) + " (the build has " +
+                       std::to_string(SceneCount()) + ")");
         return false;
     }
     const std::string& name = _buildList[static_cast<std::size_t>(buildIndex)];
-    LoadErrors located;
-    const auto file = _engine.Assets().Locate(name, located);
-    errors.Append(located);
-    if (!file) {
-        return false;
-    }
-    const auto document = ReadJsonFile(*file, name, errors);
-    if (!document) {
-        return false;
-    }
-    const std::string sceneName =
-        document->is_object() && document->contains("name") && (*document)["name"].is_string()
-            ? (*document)["name"].get<std::string>()
-            : std::filesystem::path(name).stem().string();
-    auto scene = std::make_unique<Scene>(_engine, sceneName, buildIndex);
-    scene->SetBuilding(true);
-    SceneLoader loader(_engine.Types(), _engine.Assets());
-    if (!loader.BuildScene(*document, name, *scene, errors)) {
-        return false;
-    }
-    return Replace(std::move(scene));
+    const auto file = _engine.Assets().Locate(name, errors);
+    return file && LoadFile(*file, name, buildIndex, errors);
 }
 
 bool SceneManager::LoadFileNow(const std::filesystem::path& file, LoadErrors& errors) {
@@ -76,15 +58,21 @@ bool SceneManager::LoadFileNow(const std::filesystem::path& file, LoadErrors& er
             return LoadNow(index, errors);
         }
     }
+    return LoadFile(file, name, -1, errors);
+}
+
+bool SceneManager::LoadFile(const std::filesystem::path& file, const std::string& name, int buildIndex,
+                            LoadErrors& errors) {
     const auto document = ReadJsonFile(file, name, errors);
     if (!document) {
         return false;
     }
+    // A scene without a name of its own takes its file's.
     const std::string sceneName =
         document->is_object() && document->contains("name") && (*document)["name"].is_string()
             ? (*document)["name"].get<std::string>()
             : file.stem().string();
-    auto scene = std::make_unique<Scene>(_engine, sceneName, -1);
+    auto scene = std::make_unique<Scene>(_engine, sceneName, buildIndex);
     scene->SetBuilding(true);
     SceneLoader loader(_engine.Types(), _engine.Assets());
     if (!loader.BuildScene(*document, name, *scene, errors)) {

@@ -55,13 +55,18 @@ public:
     // enabled run at once, its start before the next every-frame pass. Errors are logged and give
     // nullptr.
     SceneObject* Instantiate(const Template& source, Transform* parent = nullptr);
-    SceneObject* Instantiate(const Template& source, Vec3 position, const Quat& rotation, Transform* parent = nullptr);
+    SceneObject* Instantiate(const Template& source, Vec3 position, const Quat& rotation,
+                             Transform* parent = nullptr);
 
     void ForEachLoadedObject(const std::function<void(SceneObject&)>& visit) const;
     // Disables and destroys every scene, the kept objects included (the end of the run).
     void UnloadAll();
 
 private:
+    // Builds the scene file whole under the name errors give it; only a sound scene replaces the
+    // loaded one.
+    bool LoadFile(const std::filesystem::path& file, const std::string& name, int buildIndex,
+                  LoadErrors& errors);
     bool Replace(std::unique_ptr<Scene> next);
     void Unload(std::unique_ptr<Scene> scene);
     std::string DisplayName(const std::filesystem::path& file) const;
