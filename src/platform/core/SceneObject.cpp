@@ -7,13 +7,16 @@
 
 namespace platform {
 
-SceneObject::SceneObject(Scene& scene, std::string name) : _scene(&scene), _name(std::move(name)), _transform(*this) {}
+SceneObject::SceneObject(Scene& scene, std::string name) : _scene(&scene), _name(std::move(name)), _transform(*this, scene.GetEngine().Placements()) {}
 
 SceneObject::~SceneObject() = default;
 
 Engine& SceneObject::GetEngine() const { return _scene->GetEngine(); }
 
-void SceneObject::SetLayer(int layer) { _layer = std::clamp(layer, 0, 31); }
+void SceneObject::SetLayer(int layer) {
+    _layer = std::clamp(layer, 0, 31);
+    GetEngine().Placements().Advance();
+}
 
 bool SceneObject::ActiveInHierarchy() const {
     for (const Transform* current = &_transform; current != nullptr; current = current->Parent()) {

@@ -55,6 +55,7 @@ void Transform::SetParent(Transform* parent, bool keepWorldPose) {
         siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
     }
     _parent = parent;
+    _placements.Advance();
     if (_parent != nullptr) {
         _parent->_children.push_back(this);
     }
@@ -93,11 +94,13 @@ Vec3 Transform::LossyScale() const {
 
 void Transform::SetPosition(Vec3 position) {
     _localPosition = _parent == nullptr ? position : _parent->InverseTransformPoint(position);
+    _placements.Advance();
 }
 
 void Transform::SetRotation(const Quat& rotation) {
     const Quat normalized = glm::normalize(rotation);
     _localRotation = _parent == nullptr ? normalized : glm::normalize(glm::inverse(_parent->Rotation()) * normalized);
+    _placements.Advance();
 }
 
 void Transform::SetPositionAndRotation(Vec3 position, const Quat& rotation) {
@@ -126,7 +129,7 @@ void Transform::Translate(Vec3 offset, Space relativeTo) {
 void Transform::Rotate(Vec3 eulerDegrees, Space relativeTo) {
     const Quat turn = math::FromEuler(eulerDegrees);
     if (relativeTo == Space::Self) {
-        _localRotation = glm::normalize(_localRotation * turn);
+        SetLocalRotation(_localRotation * turn);
     } else {
         SetRotation(turn * Rotation());
     }

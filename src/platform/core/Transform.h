@@ -3,6 +3,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/PlacementClock.h"
 #include "platform/math/Math.h"
 
 namespace platform {
@@ -12,10 +13,11 @@ class SceneObject;
 enum class Space { Self, World };
 
 // The pose of a scene object: local position, rotation and scale under an optional parent. World
-// values are derived from the parent chain on demand, so they never go stale.
+// values are derived from the parent chain on demand, so they never go stale. Every change of the
+// local values or the parent advances the engine's placement clock.
 class Transform {
 public:
-    explicit Transform(SceneObject& object) : _object(object) {}
+    Transform(SceneObject& object, PlacementClock& placements) : _object(object), _placements(placements) {}
     Transform(const Transform&) = delete;
     Transform& operator=(const Transform&) = delete;
 
@@ -33,11 +35,23 @@ public:
     Vec3 LocalPosition() const { return _localPosition; }
     Quat LocalRotation() const { return _localRotation; }
     Vec3 LocalScale() const { return _localScale; }
-    void SetLocalPosition(Vec3 position) { _localPosition = position; }
-    void SetLocalRotation(const Quat& rotation) { _localRotation = glm::normalize(rotation); }
-    void SetLocalScale(Vec3 scale) { _localScale = scale; }
+    void SetLocalPosition(Vec3 position) {
+        _localPosition = position;
+        _placements.Advance();
+    }
+    void SetLocalRotation(const Quat& rotation) {
+        _localRotation = glm::normalize(rotation);
+        _placements.Advance();
+    }
+    void SetLocalScale(Vec3 scale) {
+        _localScale = scale;
+        _placements.Advance();
+    }
     Vec3 LocalEulerAngles() const { return math::ToEuler(_localRotation); }
-    void SetLocalEulerAngles(Vec3 degrees) { _localRotation = math::FromEuler(degrees); }
+    void SetLocalEulerAngles(Vec3 degrees) {
+        _localRotation = math::FromEuler(degrees);
+        _placements.Advance();
+    }
 
     Vec3 Position() const;
     Quat Rotation() const;
@@ -67,6 +81,7 @@ public:
 
 private:
     SceneObject& _object;
+    PlacementClock& _placements;
     Transform* _parent = nullptr;
     std::vector<Transform*> _children;
     Vec3 _localPosition{0.0f};

@@ -254,6 +254,7 @@ void PhysicsWorld::Leave(RigidBody& body) {
     body._inWorld = false;
     _bodies.erase(std::find(_bodies.begin(), _bodies.end(), &body));
     _movingStale = true;
+    _placementsRead = NeverRead;
     std::vector<Collider*> colliders = std::move(body._colliders);
     body._colliders.clear();
     body._solid.clear();
@@ -368,6 +369,7 @@ void PhysicsWorld::Rebuild(RigidBody& body) {
 
 void PhysicsWorld::Insert(RigidBody& body) {
     _movingStale = true;
+    _placementsRead = NeverRead;
     btRigidBody& bullet = *body._body;
     const Pose objectPose = ObjectWorldPose(body.Object());
     const Pose toObject = objectPose.Inverse();
@@ -706,15 +708,16 @@ const physics::WorldReading& PhysicsWorld::Read(RigidBody& body) {
     const bool localsKept = transform.LocalPosition() == body._readLocalPosition &&
                             transform.LocalRotation() == body._readLocalRotation &&
                             transform.LocalScale() == body._readLocalScale;
-    // A body whose own values and whose parent body's reading are as they were reads as it did: a
-    // still skeleton costs a comparison per bone.
-    if (!reparented && parentRead && !parent->_readingChanged && localsKept &&
-        body._readInStep + 1 == _step) {
+    // A body whose own values are as they were, under a parent body that has not moved since this
+    // one was composed from it, reads as it did.
+    if (!reparented && parentRead && parent->_readingVersion == body._parentVersionRead && localsKept) {
         body._readingChanged = false;
     } else {
         const physics::WorldReading reading =
             parentRead ? physics::ReadWorld(transform, parent->_reading) : physics::ReadWorld(transform);
         body._readingChanged = !(reading.pose == body._reading.pose) || reading.scale != body._reading.scale;
+        body._readingVersion += body._readingChanged ? 1 : 0;
+        body._parentVersionRead = parentRead ? parent->_readingVersion : RigidBody::NotComposed;
         body._reading = reading;
         body._readLocalPosition = transform.LocalPosition();
         body._readLocalRotation = transform.LocalRotation();
@@ -725,8 +728,16 @@ const physics::WorldReading& PhysicsWorld::Read(RigidBody& body) {
 }
 
 void PhysicsWorld::PrepareBodies(float step) {
-    ++_step;
     _continuous.clear();
+    if (_engine.Placements().Changes() == _placementsRead) {
+        // Nothing has moved, changed parent or changed layer since the last step wrote its poses:
+        // every reading holds, and only the dynamic bodies have forces to take.
+        for (RigidBody* body : MovingBodies()) {
+            PrepareMoving(*body, step);
+        }
+        return;
+    }
+    ++_step;
     // Layers are read at each step: a collider whose object changed layer is filed anew.
     for (Collider* collider : _statics) {
         if (collider->Object().Layer() != collider->_proxy.layer) {
@@ -777,26 +788,36 @@ void PhysicsWorld::PrepareBodies(float step) {
             body.Wake();
             PlaceTriggers(body);
         }
-        body.ApplyPendingForces(step);
-        if (body._collisionDetection == CollisionDetectionMode::ContinuousDynamic) {
-            _continuous.push_back(&bullet);
-        }
-        body._velocityAtStepStart = FromBullet(bullet.getLinearVelocity());
-        body._angularVelocityAtStepStart = FromBullet(bullet.getAngularVelocity());
-        body._awakeAtStepStart = bullet.isActive();
+        PrepareMoving(body, step);
     }
     // A body moved under another parent writes its pose after its new parents from this step on.
     SortByDepth();
 }
 
-void PhysicsWorld::WritePoses() {
+void PhysicsWorld::PrepareMoving(RigidBody& body, float step) {
+    const btRigidBody& bullet = *body._body;
+    body.ApplyPendingForces(step);
+    if (body._collisionDetection == CollisionDetectionMode::ContinuousDynamic) {
+        _continuous.push_back(body._body.get());
+    }
+    body._velocityAtStepStart = FromBullet(bullet.getLinearVelocity());
+    body._angularVelocityAtStepStart = FromBullet(bullet.getAngularVelocity());
+    body._awakeAtStepStart = bullet.isActive();
+}
+
+const std::vector<RigidBody*>& PhysicsWorld::MovingBodies() {
     if (_movingStale) {
         _moving.clear();
         std::copy_if(_bodies.begin(), _bodies.end(), std::back_inserter(_moving),
                      [](const RigidBody* body) { return !body->_isKinematic; });
         _movingStale = false;
     }
-    for (RigidBody* body : _moving) {
+    return _moving;
+}
+
+void PhysicsWorld::WritePoses() {
+    bool carried = false;  // whether a written object has children, whose world poses it moved
+    for (RigidBody* body : MovingBodies()) {
         if (!(body->_awakeAtStepStart || body->_body->isActive())) {
             continue;
         }
@@ -806,7 +827,10 @@ void PhysicsWorld::WritePoses() {
         // Read back as the next step will read it, so that only a move by code counts as a teleport.
         body->_written = Read(*body).pose;
         PlaceTriggers(*body);
+        carried = carried || !transform.Children().empty();
     }
+    // Every written body was read back: unless one carries others, the readings hold as they are.
+    _placementsRead = carried ? NeverRead : _engine.Placements().Changes();
 }
 
 void PhysicsWorld::Deliver(const physics::ContactEvent& event, bool firstSide) {

@@ -133,6 +133,9 @@ private:
 
     void RebuildSimulation();
     void PrepareBodies(float step);
+    // Forces, continuous detection and the step-start state of a dynamic body.
+    void PrepareMoving(RigidBody& body, float step);
+    const std::vector<RigidBody*>& MovingBodies();
     void WritePoses();
     void SortByDepth();
     // The body's object's world reading now, composed from its parent body's when that was read in
@@ -152,7 +155,11 @@ private:
     std::vector<CharacterJoint*> _joints;
     std::vector<CharacterJoint*> _holdingJoints;  // in the order they took hold
     std::uint32_t _nextId = 1;
-    std::uint64_t _step = 0;
+    std::uint64_t _step = 0;  // counts the steps that read every body
+    // The engine's placement changes when every body's reading was last known to hold; a body
+    // joining, leaving or changing kind forgets it.
+    static constexpr std::uint64_t NeverRead = ~std::uint64_t{0};
+    std::uint64_t _placementsRead = NeverRead;
 };
 
 // The physics world of an engine with the physics layer installed.

@@ -119,6 +119,9 @@ private:
     friend class physics::ContactTracker;
     friend class physics::SimulationWorld;
 
+    // The parent version of a body whose last reading was not composed from its parent body's.
+    static constexpr std::uint64_t NotComposed = ~std::uint64_t{0};
+
     // The object's world pose as the physics world holds it, and that of the Bullet body (the frame
     // of its shape).
     physics::Pose ObjectPose() const;
@@ -142,9 +145,14 @@ private:
     bool _awakeAtStepStart = false;
     int _depth = 0;  // parents above the object: poses are written parents first
     std::uint64_t _readInStep = 0;
-    // The body on the object's parent (if any), whose reading saves walking the rest of the way up.
+    // Advances whenever a reading finds the pose or scale changed, so that the bodies below can tell
+    // whether this one moved since they were read, however many readings lie between.
+    std::uint64_t _readingVersion = 0;
+    // The body on the object's parent (if any), whose reading saves walking the rest of the way up,
+    // and its version when this body was composed from it.
     const Transform* _parentTransform = nullptr;
     RigidBody* _parentBody = nullptr;
+    std::uint64_t _parentVersionRead = NotComposed;
     Vec3 _readLocalPosition{0.0f};
     Quat _readLocalRotation{1.0f, 0.0f, 0.0f, 0.0f};
     Vec3 _readLocalScale{0.0f};

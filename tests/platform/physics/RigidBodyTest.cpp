@@ -288,6 +288,92 @@ TEST(KinematicBody, PutUnderAnotherParentItFollowsItsNewPlace) {
     ExpectNear(body.Position(), {5.0f, 2.0f, 0.0f}, 1e-5f);
 }
 
+// A kinematic body held by a falling one, as a weapon by a hand gone limp: its world pose changes
+// only through its parent's, which the world writes after each step. Like any kinematic body it
+// takes at a step the pose its transform had when the step began.
+TEST(KinematicBody, HeldByAFallingBodyItIsCarriedAlong) {
+    PhysicsScene scene;
+    RigidBody& hand = scene.Ball("Hand", {0.0f, 5.0f, 0.0f});
+    SceneObject& held = scene.At("Held", {2.0f, 5.0f, 0.0f}, &hand.Object());
+    RigidBody& weapon = held.AddComponent<RigidBody>();
+    weapon.SetKinematic(true);
+    held.AddComponent<platform::SphereCollider>();
+    for (int i = 0; i < 20; ++i) {
+        const Vec3 atStepStart = held.GetTransform().Position();
+        scene.Steps(1);
+        EXPECT_NEAR(glm::length(weapon.Position() - atStepStart), 0.0f, 1e-4f) << i;
+    }
+    EXPECT_LT(held.GetTransform().Position().y, 4.9f) << "the hand fell";
+}
+
+struct StillChange {
+    const char* name;
+    // Changes the scene around a kinematic ball "Ball" of radius 0.5 at (0, 0, 0) under a rig "Rig",
+    // with a second rig "Other" at (0, 0, 10); returns where the ball should then stand.
+    Vec3 (*apply)(SceneObject& rig, SceneObject& other, SceneObject& ball);
+    int layer;  // the ball's layer afterwards
+};
+
+class AfterStandingStill : public ::testing::TestWithParam<StillChange> {};
+
+// Steps in which nothing moves leave the world as it is; the first change after them, of whatever
+// kind, is taken at the next step.
+TEST_P(AfterStandingStill, AKinematicBodyTakesTheNextChange) {
+    PhysicsScene scene;
+    SceneObject& rig = scene.At("Rig", Vec3(0.0f));
+    SceneObject& other = scene.At("Other", {0.0f, 0.0f, 10.0f});
+    SceneObject& ball = scene.At("Ball", Vec3(0.0f), &rig);
+    RigidBody& body = ball.AddComponent<RigidBody>();
+    body.SetKinematic(true);
+    ball.AddComponent<platform::SphereCollider>();
+    scene.Steps(10);
+    const Vec3 expected = GetParam().apply(rig, other, ball);
+    scene.Steps(1);
+    ExpectNear(body.Position(), expected, 1e-5f);
+    // A ray down the x axis from afar, on the ball's layer only: it meets the ball's surface.
+    const float radius = 0.5f * ball.GetTransform().LossyScale().x;
+    const Vec3 origin = expected + Vec3(-20.0f, 0.0f, 0.0f);
+    platform::RaycastHit hit;
+    ASSERT_TRUE(scene.World().Raycast(origin, {1.0f, 0.0f, 0.0f}, 40.0f,
+                                      platform::LayerMask::Only(GetParam().layer), hit));
+    EXPECT_NEAR(hit.distance, 20.0f - radius, 1e-4f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, AfterStandingStill,
+    ::testing::Values(
+        StillChange{"OwnPosition",
+                    [](SceneObject&, SceneObject&, SceneObject& ball) {
+                        ball.GetTransform().SetLocalPosition({1.0f, 2.0f, 3.0f});
+                        return Vec3(1.0f, 2.0f, 3.0f);
+                    },
+                    0},
+        StillChange{"RigAbove",
+                    [](SceneObject& rig, SceneObject&, SceneObject&) {
+                        rig.GetTransform().SetPosition({0.0f, 4.0f, 0.0f});
+                        return Vec3(0.0f, 4.0f, 0.0f);
+                    },
+                    0},
+        StillChange{"NewParent",
+                    [](SceneObject&, SceneObject& other, SceneObject& ball) {
+                        ball.GetTransform().SetParent(&other.GetTransform(), false);
+                        return Vec3(0.0f, 0.0f, 10.0f);
+                    },
+                    0},
+        StillChange{"Scale",
+                    [](SceneObject& rig, SceneObject&, SceneObject&) {
+                        rig.GetTransform().SetLocalScale(Vec3(3.0f));
+                        return Vec3(0.0f);
+                    },
+                    0},
+        StillChange{"Layer",
+                    [](SceneObject&, SceneObject&, SceneObject& ball) {
+                        ball.SetLayer(6);
+                        return Vec3(0.0f);
+                    },
+                    6}),
+    [](const ::testing::TestParamInfo<StillChange>& info) { return std::string(info.param.name); });
+
 class UnderARig : public ::testing::TestWithParam<Vec3> {};
 
 // Bones under a turned rig of the given scale: even a stretched rig, whose turns and scales do not
