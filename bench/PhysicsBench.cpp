@@ -23,8 +23,8 @@
 
 #include "AllocationCounter.h"
 #include "app/GameEngine.h"
-#include "platform/core/Engine.h"
-#include "platform/data/JsonFile.h"
+#include "platform/engine/Engine.h"
+#include "platform/io/JsonFile.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RigidBody.h"
 

@@ -1,6 +1,6 @@
 #include "app/GameEngine.h"
 
-#include "flow/GameTypes.h"
+#include "app/GameTypes.h"
 #include "platform/PlatformSetup.h"
 
 namespace app {
@@ -8,7 +8,7 @@ namespace app {
 std::unique_ptr<platform::Engine> MakeGameEngine(platform::EngineSettings settings) {
     auto engine = std::make_unique<platform::Engine>(std::move(settings));
     platform::InstallPlatform(*engine);
-    game::RegisterGameTypes(engine->Types());
+    RegisterGameTypes(engine->Types());
     return engine;
 }
 

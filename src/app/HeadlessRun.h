@@ -7,7 +7,7 @@
 
 #include "app/InputScript.h"
 #include "app/Options.h"
-#include "platform/core/Engine.h"
+#include "platform/engine/Engine.h"
 
 namespace app {
 

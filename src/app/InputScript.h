@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "platform/core/Keyboard.h"
-#include "platform/data/JsonFile.h"
-#include "platform/data/LoadErrors.h"
+#include "platform/io/JsonFile.h"
+#include "platform/io/LoadErrors.h"
 #include "platform/math/Math.h"
 
 namespace app {

@@ -1,7 +1,7 @@
 #include "app/ObjectDescription.h"
 
 #include "platform/core/Behaviour.h"
-#include "platform/core/Engine.h"
+#include "platform/engine/Engine.h"
 #include "platform/data/FieldTraits.h"
 
 namespace app {

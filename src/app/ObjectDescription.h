@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/data/JsonFile.h"
+#include "platform/io/JsonFile.h"
 
 namespace platform {
 class Engine;

@@ -2,7 +2,7 @@
 
 #include <sstream>
 
-#include "platform/core/Engine.h"
+#include "platform/engine/Engine.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/LayoutTransform.h"

@@ -3,7 +3,7 @@
 #include <charconv>
 #include <ostream>
 
-#include "platform/core/Engine.h"
+#include "platform/engine/Engine.h"
 
 namespace app {
 

@@ -4,7 +4,7 @@
 #include <iosfwd>
 #include <vector>
 
-#include "platform/data/LoadErrors.h"
+#include "platform/io/LoadErrors.h"
 
 namespace app {
 

@@ -1,7 +1,7 @@
 #include "camera/LightRotation.h"
 
 #include "flow/EventsManager.h"
-#include "platform/core/Engine.h"
+#include "platform/engine/Engine.h"
 
 namespace game {
 

@@ -1,6 +1,6 @@
 #include "camera/RotateToCamera.h"
 
-#include "platform/core/Engine.h"
+#include "platform/engine/Engine.h"
 
 namespace game {
 

@@ -2,7 +2,7 @@
 
 #include <glm/geometric.hpp>
 
-#include "platform/core/Engine.h"
+#include "platform/engine/Engine.h"
 
 namespace game {
 

@@ -1,7 +1,7 @@
 #include "flow/ButtonsActions.h"
 
 #include "flow/LevelManager.h"
-#include "platform/core/Engine.h"
+#include "platform/engine/Engine.h"
 
 namespace game {
 

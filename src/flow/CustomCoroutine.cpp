@@ -1,6 +1,6 @@
 #include "flow/CustomCoroutine.h"
 
-#include "platform/core/Engine.h"
+#include "platform/engine/Engine.h"
 
 namespace game {
 

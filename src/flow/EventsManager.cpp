@@ -1,6 +1,6 @@
 #include "flow/EventsManager.h"
 
-#include "platform/core/Engine.h"
+#include "platform/engine/Engine.h"
 #include "weapons/SwapableWeapon.h"
 
 namespace game {

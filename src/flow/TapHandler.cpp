@@ -3,7 +3,7 @@
 #include "camera/SpiralCameraContoller.h"
 #include "combat/PlayerAttackController.h"
 #include "flow/EventsManager.h"
-#include "platform/core/Engine.h"
+#include "platform/engine/Engine.h"
 #include "platform/core/PointerQueue.h"
 
 namespace game {

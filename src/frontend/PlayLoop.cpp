@@ -9,7 +9,7 @@
 #include "frontend/FrameRenderer.h"
 #include "frontend/Screenshot.h"
 #include "frontend/Window.h"
-#include "platform/core/Engine.h"
+#include "platform/engine/Engine.h"
 
 namespace frontend {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/core/Engine.h"
+#include "platform/engine/Engine.h"
 #include "platform/io/Log.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"

@@ -1,7 +1,7 @@
 #include "platform/PlatformSetup.h"
 
 #include "platform/anim/AnimationModule.h"
-#include "platform/core/Engine.h"
+#include "platform/engine/Engine.h"
 #include "platform/fx/EffectsModule.h"
 #include "platform/physics/PhysicsModule.h"
 #include "platform/render/RenderModule.h"

@@ -2,7 +2,7 @@
 
 #include "flow/LevelManager.h"
 #include "platform/anim/AnimationController.h"
-#include "platform/core/Engine.h"
+#include "platform/engine/Engine.h"
 #include "platform/ui/TextLabel.h"
 
 namespace game {

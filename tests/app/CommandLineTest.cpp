@@ -13,7 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "app/Options.h"
-#include "platform/data/JsonFile.h"
+#include "platform/io/JsonFile.h"
 #include "platform/io/Random.h"
 #include "support/ProgramRun.h"
 

@@ -10,8 +10,8 @@
 
 #include "app/HeadlessRun.h"
 #include "platform/core/Behaviour.h"
-#include "platform/core/Engine.h"
-#include "support/TestEngine.h"
+#include "platform/engine/Engine.h"
+#include "support/GameTestEngine.h"
 
 namespace app {
 namespace {
@@ -192,7 +192,7 @@ TEST(InputScript, ABadScriptStopsTheRunBeforeItStarts) {
 }
 
 TEST(InputScript, TapsBecomeAPressAndAReleaseAtThePoint) {
-    testing_support::TestEngine test;
+    testing_support::GameTestEngine test;
     InputAction tap;
     tap.kind = InputAction::Kind::TapPoint;
     tap.point = {120, 340};

@@ -7,20 +7,20 @@
 #include <vector>
 
 #include "app/PointerTargets.h"
-#include "support/TestEngine.h"
+#include "support/GameTestEngine.h"
 
 namespace {
 
 using platform::Vec2;
 using testing_support::TemporaryFolder;
-using testing_support::TestEngine;
+using testing_support::GameTestEngine;
 
 const std::string Scene = STILLSHOT_TEST_FIXTURES "/ui/scenes/PointerTargets.json";
 const std::string Input = STILLSHOT_TEST_FIXTURES "/ui/PointerTargetsInput.json";
 
 class PointerTargetsTest : public ::testing::Test {
 protected:
-    TestEngine world;
+    GameTestEngine world;
 
     void Load(Vec2 screen) {
         world.engine->SetScreenSize(screen);

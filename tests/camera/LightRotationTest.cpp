@@ -2,7 +2,7 @@
 
 #include "camera/LightRotation.h"
 #include "flow/EventsManager.h"
-#include "support/TestEngine.h"
+#include "support/GameTestEngine.h"
 
 namespace {
 
@@ -12,7 +12,7 @@ using platform::math::FromEuler;
 // A light loaded from scene data, with the hub beside it.
 class LightRotationTest : public ::testing::Test {
 protected:
-    testing_support::TestEngine world;
+    testing_support::GameTestEngine world;
 
     platform::SceneObject& LoadLight(const std::string& start, const std::string& final, float speed) {
         const auto file = world.folder.Write(

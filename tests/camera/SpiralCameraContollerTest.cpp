@@ -30,7 +30,7 @@ public:
 
 class SpiralCameraTest : public ::testing::Test {
 protected:
-    testing_support::TestEngine world;
+    testing_support::GameTestEngine world;
     testing_support::OrbitRig rig{world};
     platform::SceneObject& axis = rig.axis;
     platform::SceneObject& camera = rig.camera;

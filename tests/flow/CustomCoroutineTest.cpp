@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "flow/CustomCoroutine.h"
-#include "support/TestEngine.h"
+#include "support/GameTestEngine.h"
 
 namespace {
 
@@ -38,7 +38,7 @@ public:
 
 class CustomCoroutineTest : public ::testing::Test {
 protected:
-    testing_support::TestEngine world;
+    testing_support::GameTestEngine world;
     Owner& owner = world.Create("Owner").AddComponent<Owner>();
 };
 

@@ -3,7 +3,7 @@
 #include <sstream>
 
 #include "flow/EventsManager.h"
-#include "support/TestEngine.h"
+#include "support/GameTestEngine.h"
 
 namespace {
 
@@ -21,7 +21,7 @@ struct Listener : platform::Behaviour {
 };
 
 TEST(EventsManagerTest, RaisesWithoutSubscribersDoNothingAndProvidersAnswerEmpty) {
-    testing_support::TestEngine world;
+    testing_support::GameTestEngine world;
     EventsManager& hub = world.Create("Hub").AddComponent<EventsManager>();
     hub.EnableVictory(2.4f);
     hub.EnemyDeathAction();
@@ -32,7 +32,7 @@ TEST(EventsManagerTest, RaisesWithoutSubscribersDoNothingAndProvidersAnswerEmpty
 }
 
 TEST(EventsManagerTest, TheHubRegistersAtCreationAndIsReplacedByTheNextLevelsHub) {
-    testing_support::TestEngine world;
+    testing_support::GameTestEngine world;
     EventsManager& first = world.Create("Hub").AddComponent<EventsManager>();
     Listener& oldListener = world.Create("Listener").AddComponent<Listener>();
     first.OnVictory.Subscribe(&oldListener, &Listener::Victory);

@@ -5,7 +5,7 @@
 
 #include "flow/ButtonsActions.h"
 #include "flow/LevelManager.h"
-#include "support/TestEngine.h"
+#include "support/GameTestEngine.h"
 
 namespace {
 
@@ -147,7 +147,7 @@ TEST(LevelManagerTest, TheManagerSurvivesLoadsAndIsLoadedOnlyOnce) {
 }
 
 TEST(LevelManagerTest, TheNextLevelButtonWithoutAManagerOnlyLogsWhy) {
-    testing_support::TestEngine world;
+    testing_support::GameTestEngine world;
     ButtonsActions& buttons = world.Create("Buttons").AddComponent<ButtonsActions>();
     ASSERT_EQ(LevelManager::Instance, nullptr);
     buttons.NextLevel();

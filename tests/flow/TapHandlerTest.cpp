@@ -21,7 +21,7 @@ struct HubListener : platform::Behaviour {
 
 class TapHandlerTest : public ::testing::Test {
 protected:
-    testing_support::TestEngine world;
+    testing_support::GameTestEngine world;
     EventsManager& hub = world.Create("Hub").AddComponent<EventsManager>();
     HubListener& listener = world.Create("Listener").AddComponent<HubListener>();
     testing_support::OrbitRig rig{world};

@@ -7,7 +7,7 @@
 #include "frontend/FrameRenderer.h"
 #include "frontend/Screenshot.h"
 #include "frontend/Window.h"
-#include "platform/core/Engine.h"
+#include "platform/engine/Engine.h"
 #include "support/TestEngine.h"
 
 namespace frontend_testing {

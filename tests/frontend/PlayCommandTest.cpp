@@ -10,7 +10,7 @@
 
 #include "frontend/FrontendFixture.h"
 #include "platform/data/AssetLibrary.h"
-#include "platform/data/JsonFile.h"
+#include "platform/io/JsonFile.h"
 #include "platform/render/Picture.h"
 #include "support/ProgramRun.h"
 

@@ -15,7 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "frontend/FrontendFixture.h"
-#include "platform/data/JsonFile.h"
+#include "platform/io/JsonFile.h"
 #include "support/TestEngine.h"
 
 namespace frontend {

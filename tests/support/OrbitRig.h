@@ -1,7 +1,7 @@
 #pragma once
 
 #include "camera/SpiralCameraContoller.h"
-#include "support/TestEngine.h"
+#include "support/GameTestEngine.h"
 
 namespace testing_support {
 

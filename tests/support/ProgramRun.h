@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/data/JsonFile.h"
+#include "platform/io/JsonFile.h"
 #include "support/TestEngine.h"
 
 namespace testing_support {

@@ -1,31 +1,8 @@
 #include "support/TestEngine.h"
 
-#include <atomic>
-#include <fstream>
-
-#include <unistd.h>
+#include "platform/PlatformSetup.h"
 
 namespace testing_support {
-
-TemporaryFolder::TemporaryFolder() {
-    static std::atomic<int> counter{0};
-    _path = std::filesystem::temp_directory_path() /
-            ("stillshot-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-    std::filesystem::remove_all(_path);
-    std::filesystem::create_directories(_path);
-}
-
-TemporaryFolder::~TemporaryFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(_path, ignored);
-}
-
-std::filesystem::path TemporaryFolder::Write(const std::string& relative, const std::string& text) const {
-    const std::filesystem::path file = _path / relative;
-    std::filesystem::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary) << text;
-    return file;
-}
 
 platform::EngineSettings QuietSettings(const TemporaryFolder& folder, std::filesystem::path assets) {
     platform::EngineSettings settings;
@@ -35,9 +12,14 @@ platform::EngineSettings QuietSettings(const TemporaryFolder& folder, std::files
     return settings;
 }
 
-TestEngine::TestEngine(std::filesystem::path assets)
-    : engine(app::MakeGameEngine(QuietSettings(folder, std::move(assets)))),
-      scene(&engine->Scenes().LoadEmpty("Test")) {}
+std::unique_ptr<platform::Engine> MakePlatformEngine(platform::EngineSettings settings) {
+    auto engine = std::make_unique<platform::Engine>(std::move(settings));
+    platform::InstallPlatform(*engine);
+    return engine;
+}
+
+TestEngine::TestEngine(std::filesystem::path assets, EngineFactory make)
+    : engine(make(QuietSettings(folder, std::move(assets)))), scene(&engine->Scenes().LoadEmpty("Test")) {}
 
 platform::SceneObject& TestEngine::Create(const std::string& name, platform::SceneObject* parent) {
     return scene->CreateObject(name, parent != nullptr ? &parent->GetTransform() : nullptr);

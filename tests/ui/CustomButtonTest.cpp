@@ -4,7 +4,7 @@
 #include "platform/core/PointerQueue.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/TextLabel.h"
-#include "support/TestEngine.h"
+#include "support/GameTestEngine.h"
 #include "ui/CustomButton.h"
 
 namespace {
@@ -15,7 +15,7 @@ using platform::Vec3;
 // pressed picture and an animation controller, and a label its click writes to.
 class CustomButtonTest : public ::testing::Test {
 protected:
-    testing_support::TestEngine world{STILLSHOT_TEST_FIXTURES "/ui-game"};
+    testing_support::GameTestEngine world{STILLSHOT_TEST_FIXTURES "/ui-game"};
 
     platform::SceneObject& Load(const std::string& extraButtonFields, const std::string& buttonRotation,
                                 bool withAnimator) {

@@ -4,7 +4,7 @@
 
 #include "flow/LevelManager.h"
 #include "platform/ui/TextLabel.h"
-#include "support/TestEngine.h"
+#include "support/GameTestEngine.h"
 #include "ui/LevelTitle.h"
 
 namespace {

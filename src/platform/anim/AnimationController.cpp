@@ -5,7 +5,7 @@
 
 #include "platform/anim/AnimationService.h"
 #include "platform/core/ColorTarget.h"
-#include "platform/core/Engine.h"
+#include "platform/engine/Engine.h"
 #include "platform/core/SceneObject.h"
 
 namespace platform {

@@ -2,7 +2,7 @@
 
 #include "platform/anim/AnimationController.h"
 #include "platform/anim/AnimationService.h"
-#include "platform/core/Engine.h"
+#include "platform/engine/Engine.h"
 
 namespace platform {
 

@@ -1,6 +1,6 @@
 #include "platform/core/Behaviour.h"
 
-#include "platform/core/Engine.h"
+#include "platform/core/ObjectServices.h"
 #include "platform/core/SceneObject.h"
 
 namespace platform {
@@ -11,24 +11,24 @@ void Behaviour::SetEnabled(bool enabled) {
     }
     _enabled = enabled;
     if (IsCreated()) {
-        GetEngine().GetLifecycle().EnabledChanged(*this);
+        Services().lifecycle.EnabledChanged(*this);
     }
 }
 
 RoutineHandle Behaviour::StartRoutine(Routine routine) {
     if (!Object().ActiveInHierarchy()) {
-        GetEngine().GetLog().Error("a routine cannot start on '" + Object().Path() + "': the object is inactive");
+        Services().log.Error("a routine cannot start on '" + Object().Path() + "': the object is inactive");
         return {};
     }
-    return GetEngine().Routines().Start(*this, std::move(routine));
+    return Services().routines.Start(*this, std::move(routine));
 }
 
-void Behaviour::StopRoutine(RoutineHandle handle) { GetEngine().Routines().Stop(handle); }
+void Behaviour::StopRoutine(RoutineHandle handle) { Services().routines.Stop(handle); }
 
-void Behaviour::StopAllRoutines() { GetEngine().Routines().StopAllOf(*this); }
+void Behaviour::StopAllRoutines() { Services().routines.StopAllOf(*this); }
 
-Time& Behaviour::GetTime() const { return GetEngine().GetTime(); }
+Time& Behaviour::GetTime() const { return Services().time; }
 
-Keyboard& Behaviour::GetKeyboard() const { return GetEngine().GetKeyboard(); }
+Keyboard& Behaviour::GetKeyboard() const { return Services().keyboard; }
 
 }  // namespace platform

@@ -1,6 +1,6 @@
 #include "platform/core/Component.h"
 
-#include "platform/core/Engine.h"
+#include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
 
 namespace platform {
@@ -9,11 +9,13 @@ Transform& Component::GetTransform() const { return _object->GetTransform(); }
 
 Engine& Component::GetEngine() const { return _object->GetEngine(); }
 
+const ObjectServices& Component::Services() const { return _object->Services(); }
+
 const std::string& Component::TypeName() const {
     if (_typeName == nullptr) {
-        const TypeInfo* type = GetEngine().Types().Of(*this);
+        const std::string* name = Services().naming.NameOf(*this);
         static const std::string unregistered;
-        return type != nullptr ? type->name : unregistered;
+        return name != nullptr ? *name : unregistered;
     }
     return *_typeName;
 }

@@ -5,6 +5,7 @@
 namespace platform {
 
 class Engine;
+struct ObjectServices;
 class SceneObject;
 class Transform;
 
@@ -21,6 +22,7 @@ public:
     SceneObject& Object() const { return *_object; }
     Transform& GetTransform() const;
     Engine& GetEngine() const;
+    const ObjectServices& Services() const;
     // The type name under which this component is registered, or "" for unregistered ones.
     const std::string& TypeName() const;
 

@@ -2,14 +2,12 @@
 
 #include <algorithm>
 
-#include "platform/core/Engine.h"
-
 namespace platform {
 
-Scene::Scene(Engine& engine, std::string name, int buildIndex)
-    : _engine(engine), _name(std::move(name)), _buildIndex(buildIndex) {}
+Scene::Scene(Engine& engine, const ObjectServices& services, std::string name, int buildIndex)
+    : _engine(engine), _services(services), _name(std::move(name)), _buildIndex(buildIndex) {}
 
-Scene::~Scene() { _engine.GetLifecycle().Forget(*this); }
+Scene::~Scene() { _services.lifecycle.Forget(*this); }
 
 SceneObject& Scene::CreateObject(std::string name, Transform* parent) {
     _objects.push_back(std::make_unique<SceneObject>(*this, std::move(name)));

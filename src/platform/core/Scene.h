@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/ObjectServices.h"
 #include "platform/core/SceneObject.h"
 
 namespace platform {
@@ -14,12 +15,13 @@ class Engine;
 // during play; the whole scene goes at unload.
 class Scene {
 public:
-    Scene(Engine& engine, std::string name, int buildIndex);
+    Scene(Engine& engine, const ObjectServices& services, std::string name, int buildIndex);
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;
     ~Scene();
 
     Engine& GetEngine() const { return _engine; }
+    const ObjectServices& Services() const { return _services; }
     const std::string& Name() const { return _name; }
     int BuildIndex() const { return _buildIndex; }
 
@@ -39,6 +41,7 @@ public:
 
 private:
     Engine& _engine;
+    const ObjectServices& _services;
     std::string _name;
     int _buildIndex;
     bool _building = false;

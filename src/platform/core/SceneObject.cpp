@@ -2,20 +2,21 @@
 
 #include <algorithm>
 
-#include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
 
 namespace platform {
 
-SceneObject::SceneObject(Scene& scene, std::string name) : _scene(&scene), _name(std::move(name)), _transform(*this, scene.GetEngine().Placements()) {}
+SceneObject::SceneObject(Scene& scene, std::string name) : _scene(&scene), _name(std::move(name)), _transform(*this, scene.Services().placements) {}
 
 SceneObject::~SceneObject() = default;
 
 Engine& SceneObject::GetEngine() const { return _scene->GetEngine(); }
 
+const ObjectServices& SceneObject::Services() const { return _scene->Services(); }
+
 void SceneObject::SetLayer(int layer) {
     _layer = std::clamp(layer, 0, 31);
-    GetEngine().Placements().Advance();
+    _scene->Services().placements.Advance();
 }
 
 bool SceneObject::ActiveInHierarchy() const {
@@ -37,12 +38,12 @@ void SceneObject::SetActive(bool active) {
     if (_scene->IsBuilding()) {
         return;
     }
-    Trace& trace = GetEngine().GetTrace();
+    Trace& trace = _scene->Services().trace;
     if (trace.Wants("active")) {
         trace.Write("active", {{"object", Path()}, {"value", active}});
     }
     if (parentActive) {
-        GetEngine().GetLifecycle().ActivityChanged(*this, active);
+        _scene->Services().lifecycle.ActivityChanged(*this, active);
     }
 }
 
@@ -59,7 +60,7 @@ Component& SceneObject::Attach(std::unique_ptr<Component> component, const std::
     component->_typeName = typeName;
     Component& attached = *component;
     _components.push_back(std::move(component));
-    GetEngine().GetLifecycle().Added(attached);
+    _scene->Services().lifecycle.Added(attached);
     return attached;
 }
 
@@ -68,7 +69,7 @@ void SceneObject::HierarchyChanged(bool wasActiveInHierarchy) {
     if (_scene->IsBuilding() || nowActive == wasActiveInHierarchy) {
         return;
     }
-    GetEngine().GetLifecycle().ActivityChanged(*this, nowActive);
+    _scene->Services().lifecycle.ActivityChanged(*this, nowActive);
 }
 
 }  // namespace platform

@@ -39,6 +39,7 @@ public:
     const Transform& GetTransform() const { return _transform; }
     Scene& GetScene() const { return *_scene; }
     Engine& GetEngine() const;
+    const ObjectServices& Services() const;
     // Names from the scene root down, joined with '/'.
     std::string Path() const;
 

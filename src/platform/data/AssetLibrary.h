@@ -8,7 +8,7 @@
 #include <typeindex>
 #include <utility>
 
-#include "platform/data/LoadErrors.h"
+#include "platform/io/LoadErrors.h"
 
 namespace platform {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/data/JsonFile.h"
-#include "platform/data/LoadErrors.h"
+#include "platform/io/JsonFile.h"
+#include "platform/io/LoadErrors.h"
 
 namespace platform {
 

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/data/JsonFile.h"
+#include "platform/io/JsonFile.h"
 #include "platform/data/LoadContext.h"
-#include "platform/data/LoadErrors.h"
+#include "platform/io/LoadErrors.h"
 
 namespace platform {
 

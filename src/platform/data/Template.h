@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "platform/data/AssetLibrary.h"
-#include "platform/data/JsonFile.h"
+#include "platform/io/JsonFile.h"
 
 namespace platform {
 

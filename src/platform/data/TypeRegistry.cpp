@@ -45,6 +45,11 @@ std::vector<const PropertyInfo*> TypeInfo::AllProperties() const {
     return all;
 }
 
+const std::string* TypeRegistry::NameOf(const Component& component) const {
+    const TypeInfo* type = Of(component);
+    return type != nullptr ? &type->name : nullptr;
+}
+
 const TypeInfo* TypeRegistry::Find(std::string_view name) const {
     const auto found = _byName.find(name);
     return found != _byName.end() ? found->second : nullptr;

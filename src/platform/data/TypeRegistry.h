@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "platform/core/ComponentNaming.h"
 #include "platform/data/FieldTraits.h"
 #include "platform/data/LoadContext.h"
 
@@ -149,7 +150,7 @@ private:
 
 // Every component type registers here once, with its authored fields and callable methods. The one
 // registry loads scenes, copies templates, validates files and prints state.
-class TypeRegistry {
+class TypeRegistry : public ComponentNaming {
 public:
     // T::Reflect(TypeBuilder<T>&), when T declares it, lists the fields and methods. Base, when
     // given, must be registered first; its fields and methods count for T too.
@@ -177,6 +178,7 @@ public:
     const TypeInfo* Find(std::type_index type) const;
     // The registered type of a component (its dynamic type), or nullptr.
     const TypeInfo* Of(const Component& component) const { return Find(std::type_index(typeid(component))); }
+    const std::string* NameOf(const Component& component) const override;
     std::vector<const TypeInfo*> All() const;
 
     // Calls the named method on every component of the object whose type offers it. Returns how many

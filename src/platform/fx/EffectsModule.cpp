@@ -1,6 +1,6 @@
 #include "platform/fx/EffectsModule.h"
 
-#include "platform/core/Engine.h"
+#include "platform/engine/Engine.h"
 #include "platform/fx/EffectsService.h"
 #include "platform/fx/ParticleEffect.h"
 

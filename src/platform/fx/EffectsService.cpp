@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/core/Engine.h"
+#include "platform/engine/Engine.h"
 #include "platform/fx/ParticleEffect.h"
 #include "platform/physics/PhysicsWorld.h"
 

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "platform/core/EngineService.h"
+#include "platform/engine/EngineService.h"
 #include "platform/math/Math.h"
 
 namespace platform {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/core/Engine.h"
+#include "platform/engine/Engine.h"
 #include "platform/core/SceneObject.h"
 #include "platform/fx/EffectsService.h"
 #include "platform/io/Random.h"

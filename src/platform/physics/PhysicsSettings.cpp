@@ -3,7 +3,7 @@
 #include <cmath>
 #include <system_error>
 
-#include "platform/data/JsonFile.h"
+#include "platform/io/JsonFile.h"
 
 namespace platform {
 

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/data/LoadErrors.h"
+#include "platform/io/LoadErrors.h"
 #include "platform/math/Math.h"
 
 namespace platform {

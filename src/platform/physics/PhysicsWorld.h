@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/core/EngineService.h"
+#include "platform/engine/EngineService.h"
 #include "platform/core/LayerMask.h"
 #include "platform/math/Math.h"
 #include "platform/physics/PhysicsSettings.h"

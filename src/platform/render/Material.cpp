@@ -1,7 +1,7 @@
 #include "platform/render/Material.h"
 
 #include "platform/data/FieldTraits.h"
-#include "platform/data/JsonFile.h"
+#include "platform/io/JsonFile.h"
 #include "platform/data/LoadContext.h"
 #include "platform/data/TypeRegistry.h"
 

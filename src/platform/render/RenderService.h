@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "platform/core/EngineService.h"
+#include "platform/engine/EngineService.h"
 
 namespace platform {
 

@@ -1,6 +1,6 @@
 #include "platform/render/TrailRenderer.h"
 
-#include "platform/core/Engine.h"
+#include "platform/engine/Engine.h"
 #include "platform/render/RenderService.h"
 
 namespace platform {

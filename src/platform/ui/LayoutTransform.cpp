@@ -2,7 +2,7 @@
 
 #include <glm/common.hpp>
 
-#include "platform/core/Engine.h"
+#include "platform/engine/Engine.h"
 #include "platform/core/SceneObject.h"
 #include "platform/ui/Canvas.h"
 

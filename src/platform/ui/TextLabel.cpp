@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "platform/core/Engine.h"
+#include "platform/engine/Engine.h"
 
 namespace platform {
 

@@ -9,7 +9,7 @@
 #include "platform/anim/AnimationController.h"
 #include "platform/anim/AnimationSet.h"
 #include "platform/core/ColorTarget.h"
-#include "platform/core/Engine.h"
+#include "platform/engine/Engine.h"
 #include "support/TestEngine.h"
 
 namespace {
@@ -79,7 +79,7 @@ public:
     explicit Animated(std::ostream* trace = nullptr) {
         auto settings = testing_support::QuietSettings(folder, Fixtures);
         settings.traceStream = trace;
-        engine = app::MakeGameEngine(settings);
+        engine = testing_support::MakePlatformEngine(settings);
         engine->Types().Register<Recorder>("Recorder");
         scene = &engine->Scenes().LoadEmpty("Test");
         rig = &scene->CreateObject("Rig");

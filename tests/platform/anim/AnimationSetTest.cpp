@@ -134,7 +134,7 @@ TEST(AnimationSet, ASceneNamingABrokenSetReportsBothPlaces) {
     const auto scene = folder.Write("scenes/Rig.json", R"({"objects": [{"name": "Rig", "components": [
         {"type": "AnimationController", "_animationSet": "animations/Bad.json",
          "_updateMode": "Scaled"}]}]})");
-    auto engine = app::MakeGameEngine(testing_support::QuietSettings(folder, folder.Path()));
+    auto engine = testing_support::MakePlatformEngine(testing_support::QuietSettings(folder, folder.Path()));
     platform::LoadErrors errors;
     EXPECT_FALSE(engine->Scenes().LoadFileNow(scene, errors));
     ASSERT_EQ(errors.Count(), 3u) << errors.Format();

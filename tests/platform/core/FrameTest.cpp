@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "platform/core/Behaviour.h"
-#include "platform/core/EngineService.h"
+#include "platform/engine/EngineService.h"
 #include "platform/core/Routine.h"
 #include "support/TestEngine.h"
 

@@ -17,7 +17,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/Behaviour.h"
-#include "platform/core/Engine.h"
+#include "platform/engine/Engine.h"
 #include "platform/core/Scene.h"
 #include "platform/data/CallList.h"
 #include "platform/data/FieldTraits.h"
@@ -220,7 +220,7 @@ protected:
     // Builds a scene from JSON text into a fresh scene that is never run; false when refused.
     bool Build(const std::string& text) {
         errors = platform::LoadErrors();
-        scene = std::make_unique<platform::Scene>(engine, "Test", -1);
+        scene = std::make_unique<platform::Scene>(engine, engine.Objects(), "Test", -1);
         scene->SetBuilding(true);
         platform::SceneLoader loader(engine.Types(), engine.Assets());
         return loader.BuildScene(Json::parse(text), SceneFile, *scene, errors);

@@ -192,7 +192,7 @@ TEST(ParticleEffect, IsAuthoredInSceneFilesWithRangesAndColourPairs) {
         {"type": "ParticleEffect", "_playOnAwake": false, "_coneAngle": 0, "_startSpeed": [4, 6],
          "_startLifetime": 1.5, "_startColor": ["#FF0000", "#0000FF"], "_collision": true,
          "_collisionLayers": [8], "_colliderForce": 3}]}]})");
-    auto engine = app::MakeGameEngine(testing_support::QuietSettings(folder, folder.Path()));
+    auto engine = testing_support::MakePlatformEngine(testing_support::QuietSettings(folder, folder.Path()));
     platform::LoadErrors errors;
     ASSERT_TRUE(engine->Scenes().LoadFileNow(scene, errors)) << errors.Format();
     auto* effect = engine->FindComponent<ParticleEffect>();

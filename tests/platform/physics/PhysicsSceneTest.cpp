@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "PhysicsTestKit.h"
-#include "platform/data/JsonFile.h"
+#include "platform/io/JsonFile.h"
 
 namespace {
 

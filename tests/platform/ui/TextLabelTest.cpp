@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/GameEngine.h"
+#include "support/TestEngine.h"
 #include "platform/ui/TextLabel.h"
 #include "support/TestEngine.h"
 
@@ -29,7 +29,7 @@ TEST(TextLabelTrace, EveryChangeOfTheTextIsTracedWithThePathAndOnlyChangesAre) {
     platform::EngineSettings settings = QuietSettings(folder);
     settings.traceStream = &out;
     settings.traceKinds = {"text"};
-    auto engine = app::MakeGameEngine(settings);
+    auto engine = testing_support::MakePlatformEngine(settings);
     platform::Scene& scene = engine->Scenes().LoadEmpty("Menu");
     platform::SceneObject& title = scene.CreateObject("Title");
     auto& label = scene.CreateObject("Level", &title.GetTransform()).AddComponent<platform::TextLabel>();

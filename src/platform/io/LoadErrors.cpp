@@ -1,4 +1,4 @@
-#include "platform/data/LoadErrors.h"
+#include "platform/io/LoadErrors.h"
 
 namespace platform {
 

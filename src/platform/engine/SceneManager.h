@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/core/Scene.h"
-#include "platform/data/LoadErrors.h"
+#include "platform/io/LoadErrors.h"
 #include "platform/math/Math.h"
 
 namespace platform {

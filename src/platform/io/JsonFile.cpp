@@ -1,4 +1,4 @@
-#include "platform/data/JsonFile.h"
+#include "platform/io/JsonFile.h"
 
 #include <fstream>
 #include <sstream>

@@ -4,9 +4,9 @@ namespace platform {
 class TypeRegistry;
 }
 
-namespace game {
+namespace app {
 
 // Registers every gameplay component type with its authored fields and callable methods.
 void RegisterGameTypes(platform::TypeRegistry& types);
 
-}  // namespace game
+}  // namespace app

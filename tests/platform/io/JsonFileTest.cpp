@@ -1,4 +1,4 @@
-#include "platform/data/JsonFile.h"
+#include "platform/io/JsonFile.h"
 
 #include <string>
 #include <vector>
@@ -6,7 +6,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "platform/data/LoadErrors.h"
+#include "platform/io/LoadErrors.h"
 #include "support/TestEngine.h"
 
 namespace platform {

@@ -6,7 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/data/LoadErrors.h"
+#include "platform/io/LoadErrors.h"
 
 namespace platform {
 

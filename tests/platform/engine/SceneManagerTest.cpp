@@ -24,11 +24,11 @@ protected:
         content.Write("scenes/A.json", R"({"name": "A", "objects": [{"name": "InA"}]})");
         content.Write("scenes/B.json", R"({"name": "B", "objects": [{"name": "InB"}]})");
         content.Write("scenes/Broken.json",
-                      R"({"objects": [{"components": [{"type": "LevelManager", "_saveLevelKey": 3}]}]})");
+                      R"({"objects": [{"components": [{"type": "TextLabel", "_text": 3}]}]})");
         platform::EngineSettings settings = QuietSettings(home, content.Path());
         settings.traceStream = &trace;
         settings.traceKinds = {"scene"};
-        engine = app::MakeGameEngine(std::move(settings));
+        engine = testing_support::MakePlatformEngine(std::move(settings));
         platform::LoadErrors errors;
         ASSERT_TRUE(engine->Scenes().LoadBuildList(errors)) << errors.Format();
         ASSERT_TRUE(engine->Scenes().LoadNow(0, errors)) << errors.Format();
@@ -74,7 +74,7 @@ TEST_F(SceneManagerTest, ABrokenSceneIsRefusedAndTheCurrentSceneStays) {
     EXPECT_EQ(ActiveName(), "A");
     ASSERT_FALSE(engine->GetLog().Recent().empty());
     EXPECT_EQ(engine->GetLog().Recent().back().text,
-              "scenes/Broken.json: /objects/0/components/0/_saveLevelKey: expected a string, found an integer");
+              "scenes/Broken.json: /objects/0/components/0/_text: expected a string, found an integer");
 }
 
 TEST_F(SceneManagerTest, AnIndexOutsideTheBuildListIsLoggedAndIgnored) {

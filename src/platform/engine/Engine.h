@@ -6,14 +6,15 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/EngineService.h"
+#include "platform/engine/EngineService.h"
 #include "platform/core/Keyboard.h"
 #include "platform/core/Lifecycle.h"
+#include "platform/core/ObjectServices.h"
 #include "platform/core/PlacementClock.h"
 #include "platform/core/PointerQueue.h"
 #include "platform/core/RoutineScheduler.h"
 #include "platform/core/Scene.h"
-#include "platform/core/SceneManager.h"
+#include "platform/engine/SceneManager.h"
 #include "platform/core/Time.h"
 #include "platform/data/AssetLibrary.h"
 #include "platform/data/TypeRegistry.h"
@@ -54,6 +55,8 @@ public:
     Lifecycle& GetLifecycle() { return _lifecycle; }
     SceneManager& Scenes() { return _scenes; }
     PlacementClock& Placements() { return _placements; }
+    // What the scenes' objects reach of this engine from the core layer.
+    const ObjectServices& Objects() const { return _objects; }
     const EngineSettings& Settings() const { return _settings; }
 
     Vec2 ScreenSize() const { return _screenSize; }
@@ -128,6 +131,7 @@ private:
     RoutineScheduler _routines;
     Lifecycle _lifecycle;
     PlacementClock _placements;
+    ObjectServices _objects;
     std::vector<std::unique_ptr<EngineService>> _services;
     SceneManager _scenes;
     Vec2 _screenSize;
