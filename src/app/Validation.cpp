@@ -78,7 +78,7 @@ ValidationReport ValidateContent(const std::filesystem::path& assets, const std:
         }
         // A fresh library for each file, so that each file's own errors are reported in full.
         engine->Assets().Clear();
-        platform::Scene scratch(*engine, engine->Objects(), "validation", -1);
+        platform::Scene scratch(*engine, engine->ForObjects(), "validation", -1);
         scratch.SetBuilding(true);
         if (document->is_object() && document->contains("objects")) {
             ++report.scenes;

@@ -28,7 +28,7 @@ Engine::Engine(EngineSettings settings)
       _assets(_settings.assetsRoot),
       _routines(_time),
       _lifecycle(_routines),
-      _objects{_time, _keyboard, _log, _trace, _routines, _lifecycle, _placements, _types},
+      _forObjects{_time, _keyboard, _log, _trace, _routines, _lifecycle, _placements, _types},
       _scenes(*this),
       _screenSize(_settings.screenSize) {
     _log.SetEcho(_settings.logToStandardError);

@@ -56,7 +56,7 @@ public:
     SceneManager& Scenes() { return _scenes; }
     PlacementClock& Placements() { return _placements; }
     // What the scenes' objects reach of this engine from the core layer.
-    const ObjectServices& Objects() const { return _objects; }
+    const ObjectServices& ForObjects() const { return _forObjects; }
     const EngineSettings& Settings() const { return _settings; }
 
     Vec2 ScreenSize() const { return _screenSize; }
@@ -131,7 +131,7 @@ private:
     RoutineScheduler _routines;
     Lifecycle _lifecycle;
     PlacementClock _placements;
-    ObjectServices _objects;
+    ObjectServices _forObjects;
     std::vector<std::unique_ptr<EngineService>> _services;
     SceneManager _scenes;
     Vec2 _screenSize;

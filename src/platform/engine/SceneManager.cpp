@@ -8,7 +8,7 @@
 namespace platform {
 
 SceneManager::SceneManager(Engine& engine)
-    : _engine(engine), _kept(std::make_unique<Scene>(engine, engine.Objects(), "Kept across loads", -1)) {}
+    : _engine(engine), _kept(std::make_unique<Scene>(engine, engine.ForObjects(), "Kept across loads", -1)) {}
 
 SceneManager::~SceneManager() = default;
 
@@ -72,7 +72,7 @@ bool SceneManager::LoadFile(const std::filesystem::path& file, const std::string
         document->is_object() && document->contains("name") && (*document)["name"].is_string()
             ? (*document)["name"].get<std::string>()
             : file.stem().string();
-    auto scene = std::make_unique<Scene>(_engine, _engine.Objects(), sceneName, buildIndex);
+    auto scene = std::make_unique<Scene>(_engine, _engine.ForObjects(), sceneName, buildIndex);
     scene->SetBuilding(true);
     SceneLoader loader(_engine.Types(), _engine.Assets());
     if (!loader.BuildScene(*document, name, *scene, errors)) {
@@ -82,7 +82,7 @@ bool SceneManager::LoadFile(const std::filesystem::path& file, const std::string
 }
 
 Scene& SceneManager::LoadEmpty(std::string name) {
-    Replace(std::make_unique<Scene>(_engine, _engine.Objects(), std::move(name), -1));
+    Replace(std::make_unique<Scene>(_engine, _engine.ForObjects(), std::move(name), -1));
     return *_active;
 }
 
@@ -167,7 +167,7 @@ void SceneManager::ForEachLoadedObject(const std::function<void(SceneObject&)>& 
 void SceneManager::UnloadAll() {
     _pendingLoad.reset();
     Unload(std::move(_active));
-    Unload(std::exchange(_kept, std::make_unique<Scene>(_engine, _engine.Objects(), "Kept across loads", -1)));
+    Unload(std::exchange(_kept, std::make_unique<Scene>(_engine, _engine.ForObjects(), "Kept across loads", -1)));
 }
 
 bool SceneManager::Replace(std::unique_ptr<Scene> next) {

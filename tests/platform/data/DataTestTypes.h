@@ -220,7 +220,7 @@ protected:
     // Builds a scene from JSON text into a fresh scene that is never run; false when refused.
     bool Build(const std::string& text) {
         errors = platform::LoadErrors();
-        scene = std::make_unique<platform::Scene>(engine, engine.Objects(), "Test", -1);
+        scene = std::make_unique<platform::Scene>(engine, engine.ForObjects(), "Test", -1);
         scene->SetBuilding(true);
         platform::SceneLoader loader(engine.Types(), engine.Assets());
         return loader.BuildScene(Json::parse(text), SceneFile, *scene, errors);
