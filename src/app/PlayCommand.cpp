@@ -8,6 +8,7 @@
 #include "app/GameEngine.h"
 #include "app/HeadlessRun.h"
 #include "app/InputScript.h"
+#include "app/OptionParser.h"
 #include "app/StartScene.h"
 #include "frontend/PlayLoop.h"
 #include "frontend/Window.h"
@@ -114,30 +115,22 @@ int RunWindow(const PlayOptions& options, frontend::Window& window) {
 PlayOptions ParsePlayOptions(const std::vector<std::string>& args) {
     PlayOptions options;
     std::optional<double> at;
-    std::vector<std::string> shared;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        auto value = [&]() -> const std::string& {
-            if (i + 1 >= args.size()) {
-                throw UsageError{arg + " needs a value"};
-            }
-            return args[++i];
-        };
-        if (arg == "--window") {
-            options.window = ParseSize(value(), arg);
-        } else if (arg == "--fullscreen") {
-            options.fullscreen = true;
-        } else if (arg == "--screenshot") {
-            options.screenshot = value();
-        } else if (arg == "--at") {
-            at = ParseSeconds(value(), arg);
-        } else if (arg == "--screen") {
-            throw UsageError{"play takes the screen size from its window: give --window WxH"};
-        } else {
-            shared.push_back(arg);
-        }
-    }
-    options.run = ParseRunOptions(shared, false);
+    OptionParser parser;
+    AddSharedRunOptions(parser, options.run);
+    parser.AddValue("--window", [&options](const std::string& option, const std::string& value) {
+        options.window = ParseSize(value, option);
+    });
+    parser.AddFlag("--fullscreen", [&options](const std::string&) { options.fullscreen = true; });
+    parser.AddValue("--screenshot",
+                    [&options](const std::string&, const std::string& value) { options.screenshot = value; });
+    parser.AddValue("--at", [&at](const std::string& option, const std::string& value) {
+        at = ParseSeconds(value, option);
+    });
+    parser.AddFlag("--screen", [](const std::string&) {
+        throw UsageError{"play takes the screen size from its window: give --window WxH"};
+    });
+    parser.Parse(args);
+    CheckRunOptions(options.run);
     if (options.screenshot.has_value() != at.has_value()) {
         throw UsageError{"--screenshot FILE and --at T go together"};
     }
