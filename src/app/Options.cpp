@@ -72,8 +72,10 @@ platform::Vec2 ParseSize(const std::string& text, const std::string& option) {
 }
 
 void AddSharedRunOptions(OptionParser& parser, RunOptions& options) {
-    parser.AddValue("--assets", [&options](const std::string&, const std::string& value) { options.assets = value; });
-    parser.AddValue("--scene", [&options](const std::string&, const std::string& value) { options.scene = value; });
+    parser.AddValue("--assets",
+                    [&options](const std::string&, const std::string& value) { options.assets = value; });
+    parser.AddValue("--scene",
+                    [&options](const std::string&, const std::string& value) { options.scene = value; });
     parser.AddValue("--seconds", [&options](const std::string& option, const std::string& value) {
         options.seconds = ParseSeconds(value, option);
     });
@@ -90,9 +92,12 @@ void AddSharedRunOptions(OptionParser& parser, RunOptions& options) {
             throw UsageError{"--frame-dt expects seconds above 0 and at most 1/3"};
         }
     });
-    parser.AddValue("--input", [&options](const std::string&, const std::string& value) { options.input = value; });
-    parser.AddValue("--prefs", [&options](const std::string&, const std::string& value) { options.prefs = value; });
-    parser.AddValue("--trace", [&options](const std::string&, const std::string& value) { options.trace = value; });
+    parser.AddValue("--input",
+                    [&options](const std::string&, const std::string& value) { options.input = value; });
+    parser.AddValue("--prefs",
+                    [&options](const std::string&, const std::string& value) { options.prefs = value; });
+    parser.AddValue("--trace",
+                    [&options](const std::string&, const std::string& value) { options.trace = value; });
     parser.AddValue("--trace-kinds", [&options](const std::string&, const std::string& value) {
         options.traceKinds = SplitList(value);
     });
@@ -118,7 +123,8 @@ RunOptions ParseRunOptions(const std::vector<std::string>& args, bool allowPosit
         options.screen = ParseSize(value, option);
     });
     if (allowPositional) {
-        parser.AcceptPositional([&options](const std::string& argument) { options.positional.push_back(argument); });
+        parser.AcceptPositional(
+            [&options](const std::string& argument) { options.positional.push_back(argument); });
     }
     parser.Parse(args);
     CheckRunOptions(options);

@@ -21,7 +21,8 @@ struct SampleCommand {
         });
         parser.AddFlag("--fullscreen", [this](const std::string& option) { seen.push_back(option); });
         if (positional) {
-            parser.AcceptPositional([this](const std::string& argument) { seen.push_back("path " + argument); });
+            parser.AcceptPositional(
+                [this](const std::string& argument) { seen.push_back("path " + argument); });
         }
     }
 };
@@ -34,7 +35,8 @@ TEST(OptionParser, HandsEachOptionItsValueInArgumentOrder) {
     const std::vector<Case> cases{
         {{}, {}},
         {{"--fullscreen", "--scene", "2", "Hero"}, {"--fullscreen", "--scene=2", "path Hero"}},
-        {{"--scene", "--fullscreen"}, {"--scene=--fullscreen"}},  // a value is the next argument, whatever it is
+        // A value is the next argument, whatever it looks like.
+        {{"--scene", "--fullscreen"}, {"--scene=--fullscreen"}},
         {{"--scene", "1", "--scene", "2"}, {"--scene=1", "--scene=2"}},
     };
     for (const Case& entry : cases) {

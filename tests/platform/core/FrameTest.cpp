@@ -269,8 +269,9 @@ TEST(PhysicsStepCap, PastTheCapAFrameLetsItsRestGoAndTracesIt) {
     const std::vector<Case> cases{
         {std::nullopt, 256, ""},
         {300, 256, ""},
-        {100, 100, R"({"frame":1,"real":0.25,"time":0.25,"kind":"physics","steps":100,"dropped":0.15234375})"
-                   "\n"},
+        {100, 100,
+         R"({"frame":1,"real":0.25,"time":0.25,"kind":"physics","steps":100,"dropped":0.15234375})"
+         "\n"},
     };
     for (const Case& entry : cases) {
         SCOPED_TRACE(entry.cap ? std::to_string(*entry.cap) : "no cap");
@@ -287,7 +288,8 @@ TEST(PhysicsStepCap, PastTheCapAFrameLetsItsRestGoAndTracesIt) {
         engine->Tick(0.25);
         EXPECT_EQ(engine->PhysicsStepCount(), entry.stepsInTheLongFrame);
         engine->Tick(1.0 / 64.0);
-        EXPECT_EQ(engine->PhysicsStepCount(), entry.stepsInTheLongFrame + 16) << "the dropped time is not owed later";
+        EXPECT_EQ(engine->PhysicsStepCount(), entry.stepsInTheLongFrame + 16)
+            << "the dropped time is not owed later";
         engine->GetTrace().Flush();
         EXPECT_EQ(trace.str(), entry.trace);
     }
