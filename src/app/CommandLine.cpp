@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "app/HeadlessRun.h"
 #include "app/ObjectDescription.h"
 #include "app/OptionParser.h"
 #include "app/Options.h"
 #include "app/PlayCommand.h"
+#include "app/Runner.h"
 #include "app/Validation.h"
 
 namespace app {
@@ -62,14 +62,14 @@ int Run(const std::vector<std::string>& args, bool inspect) {
     if (inspect && !options.seconds && !options.frames) {
         options.frames = 0;
     }
-    HeadlessRun run;
+    Runner run;
     std::string error;
-    if (!run.Prepare(options, error)) {
+    if (!run.Prepare(options, FramePacing::Fixed, error)) {
         std::cerr << error;
         return 1;
     }
     std::ostream& summary = inspect ? std::cerr : std::cout;
-    const int status = run.Execute(summary, std::cerr);
+    const int status = run.RunHeadless(summary, std::cerr);
     if (status == 0 && inspect) {
         std::cout << DescribeObjects(run.GetEngine(), options.positional).dump(2) << "\n";
     }
