@@ -33,10 +33,10 @@ struct EngineSettings {
     std::ostream* traceStream = nullptr;       // no trace when null
     std::vector<std::string> traceKinds;       // empty: every kind
     bool logToStandardError = true;
-    // At most this many physics steps a frame; past it the frame lets the rest of its scaled time go
-    // and traces a `physics` record. None: every due step runs, so a run with a fixed frame delta
-    // stays exact at any delta and time scale. Only frames that follow a wall clock want a cap: a
-    // slow frame there would otherwise owe more steps, and take longer, frame after frame.
+    // At most this many physics steps a frame (1 or more); past it the frame lets the rest of its
+    // scaled time go and traces a `physics` record. None: every due step runs, so a run with a fixed
+    // frame delta stays exact at any delta and time scale. Only frames that follow a wall clock want
+    // a cap: a slow frame there would otherwise owe more steps, and take longer, frame after frame.
     std::optional<int> maxPhysicsStepsPerFrame;
 };
 
@@ -87,14 +87,15 @@ public:
         return nullptr;
     }
     const std::vector<std::unique_ptr<EngineService>>& Services() const { return _services; }
-    // Runs an added service in `phase`, after the services placed there before it.
+    // Runs a service added to this engine in `phase`, after the services placed there before it.
+    // Services are placed while the engine is set up, never during a frame.
     void RunInPhase(FramePhase phase, EngineService& service);
     // The services of a phase, in the order they run.
     const std::vector<EngineService*>& ServicesIn(FramePhase phase) const {
         return _phaseServices[static_cast<std::size_t>(phase)];
     }
 
-    // One frame of `realDelta` seconds (clamped to 1/3 s), phase by phase (listed at its definition).
+    // One frame of `realDelta` seconds (clamped to 1/3 s), phase by phase (listed in Engine.cpp).
     void Tick(double realDelta);
     std::uint64_t PhysicsStepCount() const { return _physicsSteps; }
 
