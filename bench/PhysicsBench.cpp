@@ -300,7 +300,7 @@ void PhysicsStepOfRagdollsAndProjectiles(benchmark::State& state) {
             for (platform::RigidBody* projectile : projectiles) {
                 projectile->AddForce({0.0f, 0.0f, Thrust * StepLength}, platform::ForceMode::VelocityChange);
             }
-            physics.PhysicsStep(StepLength);
+            physics.OnPhysicsStep(StepLength);
         };
         // The scene's joints take hold at the first step, before the clone is made.
         layerStep();

@@ -4,10 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "app/HeadlessRun.h"
 #include "app/ObjectDescription.h"
+#include "app/OptionParser.h"
 #include "app/Options.h"
 #include "app/PlayCommand.h"
+#include "app/Runner.h"
 #include "app/Validation.h"
 
 namespace app {
@@ -61,14 +62,14 @@ int Run(const std::vector<std::string>& args, bool inspect) {
     if (inspect && !options.seconds && !options.frames) {
         options.frames = 0;
     }
-    HeadlessRun run;
+    Runner run;
     std::string error;
-    if (!run.Prepare(options, error)) {
+    if (!run.Prepare(options, FramePacing::Fixed, error)) {
         std::cerr << error;
         return 1;
     }
     std::ostream& summary = inspect ? std::cerr : std::cout;
-    const int status = run.Execute(summary, std::cerr);
+    const int status = run.RunHeadless(summary, std::cerr);
     if (status == 0 && inspect) {
         std::cout << DescribeObjects(run.GetEngine(), options.positional).dump(2) << "\n";
     }
@@ -78,18 +79,10 @@ int Run(const std::vector<std::string>& args, bool inspect) {
 int Validate(const std::vector<std::string>& args) {
     std::optional<std::filesystem::path> assets;
     std::vector<std::filesystem::path> paths;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--assets") {
-            if (i + 1 >= args.size()) {
-                throw UsageError{"--assets needs a value"};
-            }
-            assets = args[++i];
-        } else if (args[i].starts_with("--")) {
-            throw UsageError{"unknown option '" + args[i] + "'"};
-        } else {
-            paths.emplace_back(args[i]);
-        }
-    }
+    OptionParser parser;
+    parser.AddValue("--assets", [&assets](const std::string&, const std::string& value) { assets = value; });
+    parser.AcceptPositional([&paths](const std::string& argument) { paths.emplace_back(argument); });
+    parser.Parse(args);
     const ValidationReport report = ValidateContent(FindAssets(assets), paths);
     std::cerr << report.errors.Format();
     std::cout << "checked " << report.scenes << " scenes, " << report.templates << " templates, "

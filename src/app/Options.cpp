@@ -4,6 +4,8 @@
 #include <cmath>
 #include <sstream>
 
+#include "app/OptionParser.h"
+
 namespace app {
 
 namespace {
@@ -69,49 +71,39 @@ platform::Vec2 ParseSize(const std::string& text, const std::string& option) {
     return {static_cast<float>(width), static_cast<float>(height)};
 }
 
-RunOptions ParseRunOptions(const std::vector<std::string>& args, bool allowPositional) {
-    RunOptions options;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        auto value = [&]() -> const std::string& {
-            if (i + 1 >= args.size()) {
-                throw UsageError{arg + " needs a value"};
-            }
-            return args[++i];
-        };
-        if (arg == "--assets") {
-            options.assets = value();
-        } else if (arg == "--scene") {
-            options.scene = value();
-        } else if (arg == "--seconds") {
-            options.seconds = ParseSeconds(value(), arg);
-        } else if (arg == "--frames") {
-            options.frames = ParseWhole(value(), arg);
-            if (*options.frames < 0) {
-                throw UsageError{"--frames cannot be negative"};
-            }
-        } else if (arg == "--frame-dt") {
-            options.frameDelta = ParseNumber(value(), arg);
-            // The engine clamps longer frames to 1/3 s; a longer delta would silently run slower.
-            if (options.frameDelta <= 0.0 || options.frameDelta > 1.0 / 3.0 + 1e-12) {
-                throw UsageError{"--frame-dt expects seconds above 0 and at most 1/3"};
-            }
-        } else if (arg == "--screen") {
-            options.screen = ParseSize(value(), arg);
-        } else if (arg == "--input") {
-            options.input = value();
-        } else if (arg == "--prefs") {
-            options.prefs = value();
-        } else if (arg == "--trace") {
-            options.trace = value();
-        } else if (arg == "--trace-kinds") {
-            options.traceKinds = SplitList(value());
-        } else if (allowPositional && !arg.starts_with("--")) {
-            options.positional.push_back(arg);
-        } else {
-            throw UsageError{"unknown option '" + arg + "'"};
+void AddSharedRunOptions(OptionParser& parser, RunOptions& options) {
+    parser.AddValue("--assets",
+                    [&options](const std::string&, const std::string& value) { options.assets = value; });
+    parser.AddValue("--scene",
+                    [&options](const std::string&, const std::string& value) { options.scene = value; });
+    parser.AddValue("--seconds", [&options](const std::string& option, const std::string& value) {
+        options.seconds = ParseSeconds(value, option);
+    });
+    parser.AddValue("--frames", [&options](const std::string& option, const std::string& value) {
+        options.frames = ParseWhole(value, option);
+        if (*options.frames < 0) {
+            throw UsageError{"--frames cannot be negative"};
         }
-    }
+    });
+    parser.AddValue("--frame-dt", [&options](const std::string& option, const std::string& value) {
+        options.frameDelta = ParseNumber(value, option);
+        // The engine clamps longer frames to 1/3 s; a longer delta would silently run slower.
+        if (options.frameDelta <= 0.0 || options.frameDelta > 1.0 / 3.0 + 1e-12) {
+            throw UsageError{"--frame-dt expects seconds above 0 and at most 1/3"};
+        }
+    });
+    parser.AddValue("--input",
+                    [&options](const std::string&, const std::string& value) { options.input = value; });
+    parser.AddValue("--prefs",
+                    [&options](const std::string&, const std::string& value) { options.prefs = value; });
+    parser.AddValue("--trace",
+                    [&options](const std::string&, const std::string& value) { options.trace = value; });
+    parser.AddValue("--trace-kinds", [&options](const std::string&, const std::string& value) {
+        options.traceKinds = SplitList(value);
+    });
+}
+
+void CheckRunOptions(const RunOptions& options) {
     if (options.seconds && options.frames) {
         throw UsageError{"give --seconds or --frames, not both"};
     }
@@ -121,6 +113,21 @@ RunOptions ParseRunOptions(const std::vector<std::string>& args, bool allowPosit
         (options.frames && static_cast<double>(*options.frames) > MaxFrames)) {
         throw UsageError{"a run lasts at most a billion frames"};
     }
+}
+
+RunOptions ParseRunOptions(const std::vector<std::string>& args, bool allowPositional) {
+    RunOptions options;
+    OptionParser parser;
+    AddSharedRunOptions(parser, options);
+    parser.AddValue("--screen", [&options](const std::string& option, const std::string& value) {
+        options.screen = ParseSize(value, option);
+    });
+    if (allowPositional) {
+        parser.AcceptPositional(
+            [&options](const std::string& argument) { options.positional.push_back(argument); });
+    }
+    parser.Parse(args);
+    CheckRunOptions(options);
     return options;
 }
 

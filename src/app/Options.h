@@ -5,14 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "app/UsageError.h"
 #include "platform/math/Math.h"
 
 namespace app {
 
-// A wrong command line: the message is printed on one line and the program exits with status 2.
-struct UsageError {
-    std::string message;
-};
+class OptionParser;
 
 // The options shared by `run`, `inspect` and `play`.
 struct RunOptions {
@@ -33,6 +31,12 @@ struct RunOptions {
 // missing values and values out of range throw UsageError. `allowPositional` lets `inspect` take
 // object paths.
 RunOptions ParseRunOptions(const std::vector<std::string>& args, bool allowPositional);
+
+// Adds to `parser` the options that `run`, `inspect` and `play` share (those of `run` less
+// --screen), each writing into `options`.
+void AddSharedRunOptions(OptionParser& parser, RunOptions& options);
+// The checks across the options of a `run`-like command once all are read; throws UsageError.
+void CheckRunOptions(const RunOptions& options);
 
 // --assets, else assets/ in the current folder, else the assets of the source tree.
 std::filesystem::path FindAssets(const std::optional<std::filesystem::path>& given);

@@ -1,14 +1,10 @@
 #include "app/PlayCommand.h"
 
-#include <cstdlib>
 #include <exception>
-#include <fstream>
 #include <iostream>
 
-#include "app/GameEngine.h"
-#include "app/HeadlessRun.h"
-#include "app/InputScript.h"
-#include "app/StartScene.h"
+#include "app/OptionParser.h"
+#include "app/Runner.h"
 #include "frontend/PlayLoop.h"
 #include "frontend/Window.h"
 
@@ -34,77 +30,44 @@ says so and runs headless, like `run`.
 
 int RunHeadless(RunOptions options, platform::Vec2 screen) {
     options.screen = screen;
-    HeadlessRun run;
+    Runner run;
     std::string error;
-    if (!run.Prepare(options, error)) {
+    if (!run.Prepare(options, FramePacing::Fixed, error)) {
         std::cerr << error;
         return 1;
     }
-    return run.Execute(std::cout, std::cerr);
+    return run.RunHeadless(std::cout, std::cerr);
 }
 
 int RunWindow(const PlayOptions& options, frontend::Window& window) {
-    const RunOptions& run = options.run;
-    std::optional<InputScript> input;
-    if (run.input) {
-        platform::LoadErrors errors;
-        input = InputScript::Load(*run.input, errors);
-        if (!input) {
-            std::cerr << errors.Format();
-            return 1;
-        }
+    RunOptions runOptions = options.run;
+    runOptions.screen = window.PixelSize();
+    // A picture is taken at fixed frames so that it is the same on every run.
+    const FramePacing pacing = options.screenshot ? FramePacing::Fixed : FramePacing::WallClock;
+    Runner run;
+    std::string error;
+    if (!run.Prepare(runOptions, pacing, error)) {
+        std::cerr << error;
+        return 1;
     }
-    platform::EngineSettings settings;
-    settings.assetsRoot = FindAssets(run.assets);
-    settings.screenSize = window.PixelSize();
-    settings.traceKinds = run.traceKinds;
-    if (run.prefs) {
-        settings.prefsFile = *run.prefs;
-    }
-    std::ofstream traceFile;
-    const bool traceToStandardOutput = run.trace && *run.trace == "-";
-    if (traceToStandardOutput) {
-        settings.traceStream = &std::cout;
-    } else if (run.trace) {
-        traceFile.open(*run.trace, std::ios::binary | std::ios::trunc);
-        if (!traceFile) {
-            std::cerr << "cannot write the trace file '" << *run.trace << "'\n";
-            return 1;
-        }
-        settings.traceStream = &traceFile;
-    }
-    const auto engine = MakeGameEngine(std::move(settings));
-    if (!LoadStartScene(*engine, run.scene, std::cerr)) {
+    if (!run.LoadStartScene(std::cerr)) {
         return 1;
     }
 
     frontend::PlaySettings play;
     play.screenshot = options.screenshot;
     play.screenshotAt = options.screenshotAt;
-    play.fixedDelta = run.frameDelta;
-    play.seconds = run.seconds;
-    play.frames = run.frames;
-    const platform::Time& time = engine->GetTime();
-    const auto applyDueInput = [&](double delta) {
-        if (input) {
-            for (const InputAction& action :
-                 input->TakeDue(time.FrameCount() + 1, time.RealSinceStart() + delta)) {
-                ApplyInputAction(*engine, action);
-            }
-        }
-    };
-    frontend::PlayLoop loop(window, *engine);
-    const int status = loop.Run(play, applyDueInput, std::cerr);
-
-    platform::Trace& trace = engine->GetTrace();
-    if (trace.Wants("end")) {
-        trace.Write("end", {{"frames", time.FrameCount()}});
-    }
-    trace.Flush();
-    if (status == 0 && options.screenshot && !traceToStandardOutput) {
-        const platform::Vec2 size = engine->ScreenSize();
+    play.fixedDelta = runOptions.frameDelta;
+    play.seconds = runOptions.seconds;
+    play.frames = runOptions.frames;
+    platform::Engine& engine = run.GetEngine();
+    frontend::PlayLoop loop(window, engine);
+    const int status = loop.Run(play, std::cerr);
+    run.Finish();
+    if (status == 0 && options.screenshot && !run.TraceToStandardOutput()) {
+        const platform::Vec2 size = engine.ScreenSize();
         std::cout << "wrote " << options.screenshot->string() << ": " << size.x << "x" << size.y
-                  << " pixels at " << time.RealSinceStart() << " s\n";
+                  << " pixels at " << engine.GetTime().RealSinceStart() << " s\n";
     }
     return status;
 }
@@ -114,30 +77,22 @@ int RunWindow(const PlayOptions& options, frontend::Window& window) {
 PlayOptions ParsePlayOptions(const std::vector<std::string>& args) {
     PlayOptions options;
     std::optional<double> at;
-    std::vector<std::string> shared;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        auto value = [&]() -> const std::string& {
-            if (i + 1 >= args.size()) {
-                throw UsageError{arg + " needs a value"};
-            }
-            return args[++i];
-        };
-        if (arg == "--window") {
-            options.window = ParseSize(value(), arg);
-        } else if (arg == "--fullscreen") {
-            options.fullscreen = true;
-        } else if (arg == "--screenshot") {
-            options.screenshot = value();
-        } else if (arg == "--at") {
-            at = ParseSeconds(value(), arg);
-        } else if (arg == "--screen") {
-            throw UsageError{"play takes the screen size from its window: give --window WxH"};
-        } else {
-            shared.push_back(arg);
-        }
-    }
-    options.run = ParseRunOptions(shared, false);
+    OptionParser parser;
+    AddSharedRunOptions(parser, options.run);
+    parser.AddValue("--window", [&options](const std::string& option, const std::string& value) {
+        options.window = ParseSize(value, option);
+    });
+    parser.AddFlag("--fullscreen", [&options](const std::string&) { options.fullscreen = true; });
+    parser.AddValue("--screenshot",
+                    [&options](const std::string&, const std::string& value) { options.screenshot = value; });
+    parser.AddValue("--at", [&at](const std::string& option, const std::string& value) {
+        at = ParseSeconds(value, option);
+    });
+    parser.AddFlag("--screen", [](const std::string&) {
+        throw UsageError{"play takes the screen size from its window: give --window WxH"};
+    });
+    parser.Parse(args);
+    CheckRunOptions(options.run);
     if (options.screenshot.has_value() != at.has_value()) {
         throw UsageError{"--screenshot FILE and --at T go together"};
     }

@@ -49,15 +49,13 @@ bool PlayLoop::PumpEvents() {
     return running;
 }
 
-int PlayLoop::Run(const PlaySettings& settings, const std::function<void(double delta)>& beforeTick,
-                  std::ostream& err) {
+int PlayLoop::Run(const PlaySettings& settings, std::ostream& err) {
     FollowWindowSize();
     FrameRenderer renderer(_engine);
     platform::Trace& trace = _engine.GetTrace();
     if (settings.screenshot) {
         const long long frames = FramesUntil(settings.screenshotAt, settings.fixedDelta);
         for (long long frame = 0; frame < frames && PumpEvents(); ++frame) {
-            beforeTick(settings.fixedDelta);
             _engine.Tick(settings.fixedDelta);
         }
         renderer.Draw();
@@ -81,7 +79,6 @@ int PlayLoop::Run(const PlaySettings& settings, const std::function<void(double 
         }
         const Clock::time_point now = Clock::now();
         const double delta = std::chrono::duration<double>(now - last).count();
-        beforeTick(delta);
         _engine.Tick(delta);
         last = now;
         renderer.Draw();

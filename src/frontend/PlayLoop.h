@@ -1,7 +1,6 @@
 #pragma once
 
 #include <filesystem>
-#include <functional>
 #include <iosfwd>
 #include <optional>
 
@@ -27,18 +26,17 @@ struct PlaySettings {
 };
 
 // The window's frame loop over an engine with its scene loaded. Each frame: SDL's events become
-// input (a resize sets the engine's screen size to the new drawable size), `beforeTick` feeds
-// anything else due for the frame about to run `delta` seconds (an input script), the engine ticks with the
-// measured frame time (clamped by the engine), the frame is drawn and shown. Frames are paced by vsync, or by
-// sleeping to the display's refresh rate where vsync is refused.
+// input (a resize sets the engine's screen size to the new drawable size), the engine ticks with
+// the measured frame time (clamped by the engine; scripted input is fed inside the tick), the frame
+// is drawn and shown. Frames are paced by vsync, or by sleeping to the display's refresh rate where
+// vsync is refused.
 class PlayLoop {
 public:
     PlayLoop(Window& window, platform::Engine& engine);
 
     // Runs until quit, the settings' end, or the picture; the exit status (1 when the picture cannot
     // be written, with the reason on `err`).
-    int Run(const PlaySettings& settings, const std::function<void(double delta)>& beforeTick,
-            std::ostream& err);
+    int Run(const PlaySettings& settings, std::ostream& err);
 
 private:
     // Handles the pending events; false once the player quits.

@@ -1,22 +1,34 @@
 #include "platform/PlatformSetup.h"
 
 #include "platform/anim/AnimationModule.h"
+#include "platform/anim/AnimationService.h"
 #include "platform/engine/Engine.h"
 #include "platform/fx/EffectsModule.h"
+#include "platform/fx/EffectsService.h"
 #include "platform/physics/PhysicsModule.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/render/RenderModule.h"
+#include "platform/render/RenderService.h"
 #include "platform/ui/UiModule.h"
+#include "platform/ui/UiService.h"
 
 namespace platform {
 
 void InstallPlatform(Engine& engine) {
-    // The frame calls services in this order: physics steps first, then pointer input (UI), then
-    // animation, then particle effects, whose contacts read the world after animation moved it.
-    InstallPhysics(engine);
-    InstallRender(engine);
-    InstallUi(engine);
-    InstallAnimation(engine);
-    InstallEffects(engine);
+    PhysicsWorld& physics = InstallPhysics(engine);
+    RenderService& render = InstallRender(engine);
+    UiService& ui = InstallUi(engine);
+    AnimationService& animation = InstallAnimation(engine);
+    EffectsService& effects = InstallEffects(engine);
+
+    engine.RunInPhase(FramePhase::PhysicsStep, physics);
+    // Pointer input reaches the UI before the every-frame calls read what it did.
+    engine.RunInPhase(FramePhase::Frame, ui);
+    // Particle effects emit from, and their contacts read, the poses that animation wrote.
+    engine.RunInPhase(FramePhase::Animation, animation);
+    engine.RunInPhase(FramePhase::Animation, effects);
+    // The live trails are recorded once everything has moved.
+    engine.RunInPhase(FramePhase::EndOfFrame, render);
 }
 
 }  // namespace platform

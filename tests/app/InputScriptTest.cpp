@@ -8,7 +8,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "app/HeadlessRun.h"
+#include "app/Runner.h"
+#include "app/ScriptedInput.h"
 #include "platform/core/Behaviour.h"
 #include "platform/engine/Engine.h"
 #include "support/GameTestEngine.h"
@@ -164,14 +165,14 @@ TEST(InputScript, KeysReachTheKeyboardInTheirFrameOnly) {
     options.frames = 10;
     options.input = Fixtures / "keys.json";
     options.prefs = folder.Path() / "prefs.json";
-    HeadlessRun run;
+    Runner run;
     std::string error;
-    ASSERT_TRUE(run.Prepare(options, error)) << error;
+    ASSERT_TRUE(run.Prepare(options, FramePacing::Fixed, error)) << error;
     run.GetEngine().Types().Register<KeyWatcher>("KeyWatcher");
     run.GetEngine().GetLog().SetEcho(false);
     std::ostringstream out;
     std::ostringstream err;
-    ASSERT_EQ(run.Execute(out, err), 0) << err.str();
+    ASSERT_EQ(run.RunHeadless(out, err), 0) << err.str();
 
     const KeyWatcher* watcher = run.GetEngine().FindComponent<KeyWatcher>();
     ASSERT_NE(watcher, nullptr);
@@ -183,9 +184,9 @@ TEST(InputScript, KeysReachTheKeyboardInTheirFrameOnly) {
 TEST(InputScript, ABadScriptStopsTheRunBeforeItStarts) {
     RunOptions options;
     options.input = Fixtures / "bad-input.json";
-    HeadlessRun run;
+    Runner run;
     std::string error;
-    EXPECT_FALSE(run.Prepare(options, error));
+    EXPECT_FALSE(run.Prepare(options, FramePacing::Fixed, error));
     EXPECT_EQ(error,
               (Fixtures / "bad-input.json").string() +
                   ": /2/tap: expected [x, y] in screen pixels or {\"object\": PATH, \"camera\": PATH}\n");
@@ -196,7 +197,7 @@ TEST(InputScript, TapsBecomeAPressAndAReleaseAtThePoint) {
     InputAction tap;
     tap.kind = InputAction::Kind::TapPoint;
     tap.point = {120, 340};
-    ApplyInputAction(*test.engine, tap);
+    ScriptedInput(*test.engine, InputScript{}).Apply(tap);
     const std::vector<platform::PointerInput> inputs = test.engine->Pointer().Take();
     ASSERT_EQ(inputs.size(), 2u);
     EXPECT_EQ(inputs[0].action, platform::PointerAction::Down);

@@ -92,6 +92,37 @@ TEST(PlayCommand, FeedsTheInputScriptToTheWindowedGame) {
     EXPECT_EQ(records[1]["frames"], 60);
 }
 
+// Both commands feed the script inside the frame, so a tap and what it logs carry the same frame
+// and clock in either trace; the click on a missing element logs an error in that frame too.
+TEST(PlayCommand, AScriptedTapLandsInTheSameFrameAsInAHeadlessRun) {
+    testing_support::TemporaryFolder folder;
+    const auto input = folder.Write(
+        "tap.json", R"([{"at": 1.5, "click": "Canvas/Tap Surface"}, {"at": 1.5, "click": "Canvas/Nowhere"}])");
+    const std::vector<std::string> shared{"--assets", FixtureAssets.string(), "--scene", "2", "--input",
+                                          input.string(), "--trace-kinds", "text,log"};
+    const auto ran = folder.Path() / "run.jsonl";
+    std::vector<std::string> runArgs{"run", "--seconds", "2", "--trace", ran.string()};
+    runArgs.insert(runArgs.end(), shared.begin(), shared.end());
+    const Outcome run = testing_support::RunProgram(runArgs, folder);
+    ASSERT_EQ(run.status, 0) << run.err;
+
+    const auto played = folder.Path() / "play.jsonl";
+    std::vector<std::string> playArgs{"play", "--screenshot", (folder.Path() / "t.png").string(), "--at", "2",
+                                      "--trace", played.string()};
+    playArgs.insert(playArgs.end(), shared.begin(), shared.end());
+    const Outcome play = testing_support::RunProgram(playArgs, folder, Offscreen);
+    ASSERT_EQ(play.status, 0) << play.err;
+
+    const std::vector<platform::Json> records = Records(ran);
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0]["kind"], "log") << "the missing element, found as the input is applied";
+    EXPECT_EQ(records[1]["kind"], "text") << "the tap, handled by the UI later in the frame";
+    for (const platform::Json& record : records) {
+        EXPECT_EQ(record["frame"], 90) << record.dump();
+    }
+    EXPECT_EQ(Records(played), records);
+}
+
 TEST(PlayCommand, WithNoDisplaySaysSoAndRunsHeadless) {
     testing_support::TemporaryFolder folder;
     const auto trace = folder.Path() / "trace.jsonl";

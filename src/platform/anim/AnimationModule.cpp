@@ -6,9 +6,9 @@
 
 namespace platform {
 
-void InstallAnimation(Engine& engine) {
+AnimationService& InstallAnimation(Engine& engine) {
     engine.Types().Register<AnimationController>("AnimationController");
-    engine.AddService<AnimationService>(engine.GetTime());
+    return engine.AddService<AnimationService>(engine.GetTime());
 }
 
 }  // namespace platform

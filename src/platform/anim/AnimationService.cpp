@@ -18,7 +18,7 @@ void AnimationService::Leave(AnimationController& controller) {
     std::replace(_pass.begin(), _pass.end(), &controller, static_cast<AnimationController*>(nullptr));
 }
 
-void AnimationService::AnimationPhase() {
+void AnimationService::OnAnimation() {
     // Events may enable, disable or swap controllers: the pass runs over a copy.
     _pass = _controllers;
     for (std::size_t i = 0; i < _pass.size(); ++i) {

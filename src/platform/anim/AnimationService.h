@@ -21,7 +21,7 @@ public:
     void Leave(AnimationController& controller);
     const std::vector<AnimationController*>& Controllers() const { return _controllers; }
 
-    void AnimationPhase() override;
+    void OnAnimation() override;
 
 private:
     Time& _time;

@@ -39,49 +39,97 @@ Engine::~Engine() {
     _trace.Flush();
 }
 
+void Engine::RunInPhase(FramePhase phase, EngineService& service) {
+    _phaseServices[static_cast<std::size_t>(phase)].push_back(&service);
+}
+
+// The frame, phase by phase:
+//   Input        the frame's clock is set (and stamps every record from here on); the input
+//                services feed keys and pointer presses due in this frame.
+//   PhysicsStep  starts are flushed; then while the scaled-time accumulator holds a whole fixed
+//                step (up to the settings' cap a frame): every-physics-step calls, the physics
+//                services' step, the routines that wait for a physics step.
+//   Frame        starts are flushed; the frame services (UI pointer dispatch), the every-frame
+//                calls, then the routines that wait a frame or a span of scaled or real time.
+//   Animation    the animation services: controllers, then particle effects.
+//   LateFrame    the late every-frame calls, then the late services.
+//   EndOfFrame   the end-of-frame services (render bookkeeping), the keyboard's frame ends, and a
+//                requested scene load takes effect.
 void Engine::Tick(double realDelta) {
     _time.BeginFrame(realDelta);
     _trace.SetClock(_time.FrameCount(), _time.RealSinceStart(), _time.SinceStart());
-    _lifecycle.FlushStarts();
+    RunServices(FramePhase::Input);
 
+    _lifecycle.FlushStarts();
     RunPhysicsSteps();
 
     _lifecycle.FlushStarts();
-    for (const auto& service : _services) {
-        service->PointerPhase();
-    }
+    RunServices(FramePhase::Frame);
     _lifecycle.FramePass();
-
     _routines.ResumeFrameWaits();
 
-    for (const auto& service : _services) {
-        service->AnimationPhase();
-    }
+    RunServices(FramePhase::Animation);
 
     _lifecycle.LateFramePass();
-    for (const auto& service : _services) {
-        service->FrameEnded();
-    }
+    RunServices(FramePhase::LateFrame);
+
+    RunServices(FramePhase::EndOfFrame);
     _keyboard.EndFrame();
     _scenes.ApplyPendingLoad();
 }
 
+void Engine::RunServices(FramePhase phase) {
+    for (EngineService* service : ServicesIn(phase)) {
+        switch (phase) {
+            case FramePhase::Input:
+                service->OnInput();
+                break;
+            case FramePhase::PhysicsStep:
+                service->OnPhysicsStep(_time.FixedDeltaTime());
+                break;
+            case FramePhase::Frame:
+                service->OnFrame();
+                break;
+            case FramePhase::Animation:
+                service->OnAnimation();
+                break;
+            case FramePhase::LateFrame:
+                service->OnLateFrame();
+                break;
+            case FramePhase::EndOfFrame:
+                service->OnEndOfFrame();
+                break;
+        }
+    }
+}
+
 void Engine::RunPhysicsSteps() {
     _physicsAccumulator += _time.DeltaTime();
+    int stepsRun = 0;
     // The fixed step and the scale may change inside a step (combat slows time); each pass reads them anew.
     while (_time.TimeScale() > 0.0f && _physicsAccumulator + StepTolerance >= _time.FixedDeltaTime()) {
+        if (_settings.maxPhysicsStepsPerFrame && stepsRun >= *_settings.maxPhysicsStepsPerFrame) {
+            DropPhysicsBacklog(stepsRun);
+            break;
+        }
         _physicsAccumulator -= _time.FixedDeltaTime();
+        ++stepsRun;
         ++_physicsSteps;
         _time.EnterPhysicsStep();
         _lifecycle.FlushStarts();
         _lifecycle.PhysicsStepPass();
-        for (const auto& service : _services) {
-            service->PhysicsStep(_time.FixedDeltaTime());
-        }
+        RunServices(FramePhase::PhysicsStep);
         _routines.ResumeAfterPhysicsStep(_physicsSteps);
         _time.LeavePhysicsStep();
     }
     _physicsAccumulator = std::max(_physicsAccumulator, 0.0);
+}
+
+void Engine::DropPhysicsBacklog(int stepsRun) {
+    if (_trace.Wants("physics")) {
+        _trace.Write("physics", {{"steps", stepsRun}, {"dropped", _physicsAccumulator}});
+    }
+    _physicsAccumulator = 0.0;
 }
 
 }  // namespace platform

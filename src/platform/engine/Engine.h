@@ -1,7 +1,9 @@
 #pragma once
 
+#include <array>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -32,6 +34,11 @@ struct EngineSettings {
     std::ostream* traceStream = nullptr;       // no trace when null
     std::vector<std::string> traceKinds;       // empty: every kind
     bool logToStandardError = true;
+    // At most this many physics steps a frame (1 or more); past it the frame lets the rest of its
+    // scaled time go and traces a `physics` record. None: every due step runs, so a run with a fixed
+    // frame delta stays exact at any delta and time scale. Only frames that follow a wall clock want
+    // a cap: a slow frame there would otherwise owe more steps, and take longer, frame after frame.
+    std::optional<int> maxPhysicsStepsPerFrame;
 };
 
 // The engine of one run: the clocks, input, the services, the loaded scenes and the frame.
@@ -83,10 +90,15 @@ public:
         return nullptr;
     }
     const std::vector<std::unique_ptr<EngineService>>& Services() const { return _services; }
+    // Runs a service added to this engine in `phase`, after the services placed there before it.
+    // Services are placed while the engine is set up, never during a frame.
+    void RunInPhase(FramePhase phase, EngineService& service);
+    // The services of a phase, in the order they run.
+    const std::vector<EngineService*>& ServicesIn(FramePhase phase) const {
+        return _phaseServices[static_cast<std::size_t>(phase)];
+    }
 
-    // One frame of `realDelta` seconds (clamped to 1/3 s), in the fixed order of phases:
-    // physics steps, pointer input and every-frame calls, frame and time routines, animation,
-    // late every-frame calls, then a requested scene load.
+    // One frame of `realDelta` seconds (clamped to 1/3 s), phase by phase (listed in Engine.cpp).
     void Tick(double realDelta);
     std::uint64_t PhysicsStepCount() const { return _physicsSteps; }
 
@@ -116,7 +128,12 @@ public:
     }
 
 private:
+    static constexpr std::size_t FramePhaseCount = static_cast<std::size_t>(FramePhase::EndOfFrame) + 1;
+
+    void RunServices(FramePhase phase);
     void RunPhysicsSteps();
+    // Past the step cap: the frame's remaining scaled time is let go and traced.
+    void DropPhysicsBacklog(int stepsRun);
 
     EngineSettings _settings;
     Trace _trace;
@@ -133,6 +150,7 @@ private:
     PlacementClock _placements;
     ObjectServices _forObjects;
     std::vector<std::unique_ptr<EngineService>> _services;
+    std::array<std::vector<EngineService*>, FramePhaseCount> _phaseServices;
     SceneManager _scenes;
     Vec2 _screenSize;
     Component* _mainCamera = nullptr;

@@ -4,8 +4,13 @@ namespace platform {
 
 class Scene;
 
-// A subsystem that takes part in the frame: physics, animation, particles, UI. The engine calls its
-// services in the order they were added, at these fixed points of the frame.
+// The phases of one frame, in the order Engine::Tick runs them; Tick's comment says what each holds.
+enum class FramePhase { Input, PhysicsStep, Frame, Animation, LateFrame, EndOfFrame };
+
+// A subsystem that takes part in the frame: physics, animation, particles, UI, scripted input. The
+// engine owns its services; each runs in the phases it is placed in (Engine::RunInPhase), in the
+// order of placement within a phase, so that the frame's order never depends on the order of
+// installation. Every hook defaults to nothing.
 class EngineService {
 public:
     virtual ~EngineService() = default;
@@ -14,14 +19,19 @@ public:
     virtual void SceneBuilt(Scene&) {}
     // A scene's objects have been disabled and destroyed; the scene is freed next.
     virtual void SceneUnloaded(Scene&) {}
+
+    // The frame's clock is set and no object has run yet: input for this frame is fed here.
+    virtual void OnInput() {}
     // One fixed step, after the every-physics-step calls and before the routines that wait for it.
-    virtual void PhysicsStep(float /*fixedDeltaTime*/) {}
-    // Start of the every-frame phase: pointer input is dispatched here.
-    virtual void PointerPhase() {}
+    virtual void OnPhysicsStep(float /*fixedDeltaTime*/) {}
+    // Before the every-frame calls: pointer input is dispatched here.
+    virtual void OnFrame() {}
     // After the routines of the frame: animation controllers advance and fire their events.
-    virtual void AnimationPhase() {}
-    // After the late every-frame calls, before a requested scene load takes effect.
-    virtual void FrameEnded() {}
+    virtual void OnAnimation() {}
+    // After the late every-frame calls.
+    virtual void OnLateFrame() {}
+    // Last in the frame, before a requested scene load takes effect.
+    virtual void OnEndOfFrame() {}
 };
 
 }  // namespace platform

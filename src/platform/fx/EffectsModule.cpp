@@ -6,9 +6,9 @@
 
 namespace platform {
 
-void InstallEffects(Engine& engine) {
+EffectsService& InstallEffects(Engine& engine) {
     engine.Types().Register<ParticleEffect>("ParticleEffect");
-    engine.AddService<EffectsService>(engine);
+    return engine.AddService<EffectsService>(engine);
 }
 
 }  // namespace platform

@@ -24,7 +24,7 @@ Vec3 EffectsService::Gravity() const {
     return world != nullptr ? world->Gravity() : Vec3{0.0f, -9.81f, 0.0f};
 }
 
-void EffectsService::AnimationPhase() {
+void EffectsService::OnAnimation() {
     // Contact callbacks may switch effects on or off: the pass runs over a copy.
     _pass = _effects;
     const float deltaTime = _engine.GetTime().DeltaTime();

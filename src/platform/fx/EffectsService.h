@@ -24,7 +24,7 @@ public:
     // (0, -9.81, 0) in an engine without physics.
     Vec3 Gravity() const;
 
-    void AnimationPhase() override;
+    void OnAnimation() override;
 
 private:
     Engine& _engine;

@@ -10,7 +10,7 @@
 
 namespace platform {
 
-void InstallPhysics(Engine& engine) {
+PhysicsWorld& InstallPhysics(Engine& engine) {
     TypeRegistry& types = engine.Types();
     types.Register<RigidBody>("RigidBody");
     types.Register<Collider>("Collider");
@@ -26,7 +26,7 @@ void InstallPhysics(Engine& engine) {
         engine.GetLog().Error(error.Format() + " (the physics runs on its default settings)");
     }
     engine.GetTime().SetFixedDeltaTime(settings.fixedDeltaTime);
-    engine.AddService<PhysicsWorld>(engine, settings);
+    return engine.AddService<PhysicsWorld>(engine, settings);
 }
 
 }  // namespace platform

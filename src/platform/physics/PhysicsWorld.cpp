@@ -652,7 +652,7 @@ void PhysicsWorld::RebuildSimulation() {
 
 // ---- The step ----
 
-void PhysicsWorld::PhysicsStep(float fixedDeltaTime) {
+void PhysicsWorld::OnPhysicsStep(float fixedDeltaTime) {
     PrepareBodies(fixedDeltaTime);
     _simulation->World().getSolverInfo().m_numIterations = SolverIterations(fixedDeltaTime);
     _simulation->Step(fixedDeltaTime, _continuous);

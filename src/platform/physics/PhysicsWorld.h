@@ -89,7 +89,7 @@ public:
 
     // The new scene gets a fresh Bullet world; what was kept across the load moves into it.
     void SceneBuilt(Scene& scene) override;
-    void PhysicsStep(float fixedDeltaTime) override;
+    void OnPhysicsStep(float fixedDeltaTime) override;
 
 private:
     friend class CharacterJoint;

@@ -11,7 +11,7 @@
 
 namespace platform {
 
-void InstallRender(Engine& engine) {
+RenderService& InstallRender(Engine& engine) {
     TypeRegistry& types = engine.Types();
     types.Register<Camera>("Camera");
     types.Register<Renderer>("Renderer");
@@ -20,7 +20,7 @@ void InstallRender(Engine& engine) {
     types.Register<TrailRenderer, Renderer>("TrailRenderer");
     types.Register<Light>("Light");
     types.Register<PostProcessVolume>("PostProcessVolume");
-    engine.AddService<RenderService>(engine);
+    return engine.AddService<RenderService>(engine);
 }
 
 }  // namespace platform

@@ -40,7 +40,7 @@ std::vector<Camera*> RenderService::Cameras() const {
     return ordered;
 }
 
-void RenderService::FrameEnded() {
+void RenderService::OnEndOfFrame() {
     const double now = _engine.GetTime().SinceStart();
     for (TrailRenderer* trail : _trails) {
         trail->Record(trail->GetTransform().Position(), now);

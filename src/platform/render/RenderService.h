@@ -25,7 +25,7 @@ public:
     // The live cameras in drawing order: ascending depth, then the order in which they became live.
     std::vector<Camera*> Cameras() const;
 
-    void FrameEnded() override;
+    void OnEndOfFrame() override;
 
 private:
     Engine& _engine;

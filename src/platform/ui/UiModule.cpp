@@ -10,14 +10,14 @@
 
 namespace platform {
 
-void InstallUi(Engine& engine) {
+UiService& InstallUi(Engine& engine) {
     TypeRegistry& types = engine.Types();
     types.Register<Canvas>("Canvas");
     types.Register<LayoutTransform>("LayoutTransform");
     types.Register<Image>("Image");
     types.Register<TextLabel>("TextLabel");
     types.Register<Button>("Button");
-    engine.AddService<UiService>(engine);
+    return engine.AddService<UiService>(engine);
 }
 
 }  // namespace platform

@@ -120,7 +120,7 @@ Image* UiService::ElementAt(Vec2 screenPoint) const {
     return nullptr;
 }
 
-void UiService::PointerPhase() {
+void UiService::OnFrame() {
     for (const PointerInput& input : _engine.Pointer().Take()) {
         if (input.action == PointerAction::Down) {
             PressDown(input);

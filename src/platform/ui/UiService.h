@@ -53,7 +53,7 @@ public:
     // The topmost drawn image under the screen point that catches presses, or nullptr.
     Image* ElementAt(Vec2 screenPoint) const;
 
-    void PointerPhase() override;
+    void OnFrame() override;
     void SceneUnloaded(Scene& scene) override;
 
 private:

@@ -1,11 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <sstream>
 #include <string>
+#include <typeinfo>
+#include <utility>
 #include <vector>
 
+#include "platform/anim/AnimationService.h"
 #include "platform/core/Behaviour.h"
 #include "platform/engine/EngineService.h"
 #include "platform/core/Routine.h"
+#include "platform/fx/EffectsService.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/render/RenderService.h"
+#include "platform/ui/UiService.h"
 #include "support/TestEngine.h"
 
 namespace {
@@ -51,17 +60,27 @@ public:
     void Note(const std::string& what) { log->push_back(Object().Name() + " " + what); }
 };
 
+// Writes each phase it runs in, with its name.
 class PhaseService : public platform::EngineService {
 public:
-    explicit PhaseService(std::vector<std::string>& log) : _log(log) {}
-    void PhysicsStep(float) override { _log.push_back("service physics"); }
-    void PointerPhase() override { _log.push_back("service pointer"); }
-    void AnimationPhase() override { _log.push_back("service animation"); }
-    void FrameEnded() override { _log.push_back("service end"); }
+    PhaseService(std::vector<std::string>& log, std::string name) : _log(log), _name(std::move(name)) {}
+    void OnInput() override { Note("input"); }
+    void OnPhysicsStep(float) override { Note("physics"); }
+    void OnFrame() override { Note("frame"); }
+    void OnAnimation() override { Note("animation"); }
+    void OnLateFrame() override { Note("late"); }
+    void OnEndOfFrame() override { Note("end"); }
 
 private:
+    void Note(const std::string& phase) { _log.push_back(_name + " " + phase); }
+
     std::vector<std::string>& _log;
+    std::string _name;
 };
+
+constexpr platform::FramePhase EveryPhase[] = {
+    platform::FramePhase::Input,     platform::FramePhase::PhysicsStep, platform::FramePhase::Frame,
+    platform::FramePhase::Animation, platform::FramePhase::LateFrame,   platform::FramePhase::EndOfFrame};
 
 class FrameTest : public ::testing::Test {
 protected:
@@ -75,7 +94,10 @@ protected:
 };
 
 TEST_F(FrameTest, AFrameRunsItsPhasesInTheFixedOrder) {
-    world.engine->AddService<PhaseService>(log);
+    PhaseService& service = world.engine->AddService<PhaseService>(log, "service");
+    for (const platform::FramePhase phase : EveryPhase) {
+        world.engine->RunInPhase(phase, service);
+    }
     world.engine->GetTime().SetFixedDeltaTime(0.01f);
     Recorder& recorder = Add("R");
     recorder.recordSteps = true;
@@ -84,13 +106,47 @@ TEST_F(FrameTest, AFrameRunsItsPhasesInTheFixedOrder) {
     log.clear();
     world.Frames(1, 0.02);
     EXPECT_EQ(log, (std::vector<std::string>{
+                       "service input",
                        "R start",
                        "R step", "service physics", "R step routine",
                        "R step", "service physics", "R step routine",
-                       "service pointer", "R frame",
+                       "service frame", "R frame",
                        "R routine",
                        "service animation",
-                       "R late", "service end"}));
+                       "R late", "service late",
+                       "service end"}));
+}
+
+TEST_F(FrameTest, ServicesRunInTheOrderTheyArePlacedInAPhaseNotTheOrderTheyWereAdded) {
+    PhaseService& first = world.engine->AddService<PhaseService>(log, "first");
+    PhaseService& second = world.engine->AddService<PhaseService>(log, "second");
+    world.engine->RunInPhase(platform::FramePhase::Frame, second);
+    world.engine->RunInPhase(platform::FramePhase::Frame, first);
+    world.engine->RunInPhase(platform::FramePhase::EndOfFrame, first);
+    world.Frames(1);
+    EXPECT_EQ(log, (std::vector<std::string>{"second frame", "first frame", "first end"}))
+        << "a service runs only in the phases it is placed in";
+}
+
+// The platform's own services, phase by phase: UI dispatch before the every-frame calls, particle
+// effects after the animation that moves what they emit from, trails recorded at the end.
+TEST_F(FrameTest, ThePlatformsServicesArePlacedInTheirPhasesInOrder) {
+    using platform::FramePhase;
+    const auto typesIn = [&](FramePhase phase) {
+        std::vector<std::string> names;
+        for (const platform::EngineService* service : world.engine->ServicesIn(phase)) {
+            names.push_back(typeid(*service).name());
+        }
+        return names;
+    };
+    using Names = std::vector<std::string>;
+    EXPECT_EQ(typesIn(FramePhase::Input), Names{});
+    EXPECT_EQ(typesIn(FramePhase::PhysicsStep), Names{typeid(platform::PhysicsWorld).name()});
+    EXPECT_EQ(typesIn(FramePhase::Frame), Names{typeid(platform::UiService).name()});
+    EXPECT_EQ(typesIn(FramePhase::Animation),
+              (Names{typeid(platform::AnimationService).name(), typeid(platform::EffectsService).name()}));
+    EXPECT_EQ(typesIn(FramePhase::LateFrame), Names{});
+    EXPECT_EQ(typesIn(FramePhase::EndOfFrame), Names{typeid(platform::RenderService).name()});
 }
 
 TEST_F(FrameTest, ComponentsAddedAtRunTimeAreCreatedAndEnabledAtOnceAndStartBeforeTheirFirstFrame) {
@@ -200,6 +256,43 @@ TEST_F(FrameTest, InsidePhysicsStepsDeltaIsTheFixedStepAndRealDeltaWhatOneStepSt
     // One frame of 1/60 s at scale 0.2 holds 1/300 s of scaled time: six whole steps of 0.0005 s.
     EXPECT_EQ(world.engine->PhysicsStepCount(), 6u);
     EXPECT_FLOAT_EQ(time.DeltaTime(), 0.2f / 60.0f);
+}
+
+// A frame of 0.25 s holds 256 steps of 1/1024 s (both exact in binary, so no rounding blurs the
+// count); the next frame of 1/64 s holds 16.
+TEST(PhysicsStepCap, PastTheCapAFrameLetsItsRestGoAndTracesIt) {
+    struct Case {
+        std::optional<int> cap;
+        std::uint64_t stepsInTheLongFrame;
+        std::string trace;  // the records of the long frame and the short one after it
+    };
+    const std::vector<Case> cases{
+        {std::nullopt, 256, ""},
+        {300, 256, ""},
+        {100, 100,
+         R"({"frame":1,"real":0.25,"time":0.25,"kind":"physics","steps":100,"dropped":0.15234375})"
+         "\n"},
+    };
+    for (const Case& entry : cases) {
+        SCOPED_TRACE(entry.cap ? std::to_string(*entry.cap) : "no cap");
+        testing_support::TemporaryFolder folder;
+        std::ostringstream trace;
+        platform::EngineSettings settings = testing_support::QuietSettings(folder);
+        settings.traceStream = &trace;
+        settings.traceKinds = {"physics"};
+        settings.maxPhysicsStepsPerFrame = entry.cap;
+        const auto engine = testing_support::MakePlatformEngine(std::move(settings));
+        engine->Scenes().LoadEmpty("Test");
+        engine->GetTime().SetFixedDeltaTime(1.0f / 1024.0f);
+
+        engine->Tick(0.25);
+        EXPECT_EQ(engine->PhysicsStepCount(), entry.stepsInTheLongFrame);
+        engine->Tick(1.0 / 64.0);
+        EXPECT_EQ(engine->PhysicsStepCount(), entry.stepsInTheLongFrame + 16)
+            << "the dropped time is not owed later";
+        engine->GetTrace().Flush();
+        EXPECT_EQ(trace.str(), entry.trace);
+    }
 }
 
 TEST_F(FrameTest, ATimeScaleOfZeroRunsNoPhysicsSteps) {

@@ -1,0 +1,102 @@
+#include "app/Runner.h"
+
+#include <cmath>
+#include <iostream>
+#include <optional>
+
+#include "app/GameEngine.h"
+#include "app/InputScript.h"
+#include "app/ScriptedInput.h"
+#include "app/StartScene.h"
+
+namespace app {
+
+namespace {
+
+constexpr double DefaultSeconds = 5.0;
+
+}  // namespace
+
+bool Runner::Prepare(const RunOptions& options, FramePacing pacing, std::string& error) {
+    _options = options;
+    std::optional<InputScript> input;
+    if (_options.input) {
+        platform::LoadErrors errors;
+        input = InputScript::Load(*_options.input, errors);
+        if (!input) {
+            error = errors.Format();
+            return false;
+        }
+    }
+    platform::EngineSettings settings;
+    settings.assetsRoot = FindAssets(_options.assets);
+    settings.screenSize = _options.screen;
+    settings.traceKinds = _options.traceKinds;
+    if (_options.prefs) {
+        settings.prefsFile = *_options.prefs;
+    }
+    if (pacing == FramePacing::WallClock) {
+        settings.maxPhysicsStepsPerFrame = WallClockPhysicsStepCap;
+    }
+    if (_options.trace) {
+        if (*_options.trace == "-") {
+            settings.traceStream = &std::cout;
+            _traceToStandardOutput = true;
+        } else {
+            _traceFile.open(*_options.trace, std::ios::binary | std::ios::trunc);
+            if (!_traceFile) {
+                error = "cannot write the trace file '" + *_options.trace + "'\n";
+                return false;
+            }
+            settings.traceStream = &_traceFile;
+        }
+    }
+    _engine = MakeGameEngine(std::move(settings));
+    if (input) {
+        _engine->RunInPhase(platform::FramePhase::Input,
+                            _engine->AddService<ScriptedInput>(*_engine, std::move(*input)));
+    }
+    return true;
+}
+
+bool Runner::LoadStartScene(std::ostream& err) {
+    return app::LoadStartScene(*_engine, _options.scene, err);
+}
+
+int Runner::RunHeadless(std::ostream& out, std::ostream& err) {
+    if (!LoadStartScene(err)) {
+        return 1;
+    }
+    const std::uint64_t frames = HeadlessFrames();
+    for (std::uint64_t frame = 1; frame <= frames; ++frame) {
+        _engine->Tick(_options.frameDelta);
+    }
+    Finish();
+    if (!_traceToStandardOutput) {
+        const platform::Scene* scene = _engine->Scenes().ActiveScene();
+        out << "ran " << frames << " frames (" << _engine->GetTime().RealSinceStart() << " s); scene "
+            << (scene != nullptr ? scene->BuildIndex() : -1) << " '"
+            << (scene != nullptr ? scene->Name() : "") << "' is loaded; " << _engine->GetLog().ErrorCount()
+            << " errors logged\n";
+    }
+    return 0;
+}
+
+void Runner::Finish() {
+    platform::Trace& trace = _engine->GetTrace();
+    if (trace.Wants("end")) {
+        trace.Write("end", {{"frames", _engine->GetTime().FrameCount()}});
+    }
+    trace.Flush();
+}
+
+std::uint64_t Runner::HeadlessFrames() const {
+    if (_options.frames) {
+        return static_cast<std::uint64_t>(*_options.frames);
+    }
+    const double seconds = _options.seconds.value_or(DefaultSeconds);
+    // 1 s at 1/60 s frames is 60 frames, not 61 from the rounding of 1 / (1/60).
+    return static_cast<std::uint64_t>(std::ceil(seconds / _options.frameDelta - 1e-9));
+}
+
+}  // namespace app
