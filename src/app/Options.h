@@ -34,6 +34,15 @@ struct RunOptions {
 // object paths.
 RunOptions ParseRunOptions(const std::vector<std::string>& args, bool allowPositional);
 
+// Checks what the parsed options name on disk, before anything runs: an --input file that exists,
+// a --prefs path that is no folder and can be made, an --assets folder with a build list, known
+// --trace-kinds and a --trace file that can be written. Throws UsageError naming the option, the
+// path or value, and the reason.
+void CheckRunOptions(const RunOptions& options);
+
+// A folder of content: it exists and holds build.json; throws UsageError naming `option` otherwise.
+void CheckAssetsFolder(const std::filesystem::path& folder, const std::string& option);
+
 // --assets, else assets/ in the current folder, else the assets of the source tree.
 std::filesystem::path FindAssets(const std::optional<std::filesystem::path>& given);
 

@@ -156,6 +156,7 @@ int RunPlay(const std::vector<std::string>& args) {
         }
     }
     const PlayOptions options = ParsePlayOptions(args);
+    CheckRunOptions(options.run);
     frontend::WindowSettings settings;
     settings.size = options.window;
     settings.fullscreen = options.fullscreen;
