@@ -39,7 +39,8 @@ constexpr const char* RunHelp = R"(usage: stillshot run [OPTIONS]
 constexpr const char* InspectHelp = R"(usage: stillshot inspect [RUN OPTIONS] [OBJECT PATH...]
 
 Runs like `run` (default: 0 frames), then prints as JSON the header, authored fields and properties
-of each named object (paths of names from a scene root, joined with '/'), or of every object.
+of each named object (paths of names from a scene root, joined with '/'), or of every object. A path
+that names no object is reported and makes the exit status 1.
 )";
 
 constexpr const char* ValidateHelp = R"(usage: stillshot validate [--assets DIR] [PATH...]

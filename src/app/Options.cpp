@@ -101,7 +101,7 @@ void CheckTraceFile(const std::string& file) {
     if (!probe) {
         const int reason = errno;
         throw UsageError{
-            "--trace '" + file + "' cannot be written: " +
+            "--trace " + Quoted(file) + " cannot be written: " +
             (reason != 0 ? std::generic_category().message(reason) : "the system gave no reason")};
     }
 }
