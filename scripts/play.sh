@@ -3,9 +3,20 @@
 # with a scripted first tap, printing what happens.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+if [ -x build/stillshot ]; then
+  echo "play: bringing build/stillshot up to date" >&2
+else
+  echo "play: building build/stillshot; a first build takes several minutes, its steps follow" >&2
+fi
+# The whole log is kept for a failure; meanwhile only the build's "[step/steps] ..." lines are shown.
 log=$(mktemp)
-if ! bash scripts/build.sh >"$log" 2>&1; then
+set +e
+bash scripts/build.sh 2>&1 | tee "$log" | grep --line-buffered -E '^(setup:|\[[0-9]+/[0-9]+\])' >&2
+build_status=${PIPESTATUS[0]}
+set -e
+if [ "$build_status" -ne 0 ]; then
   cat "$log" >&2
+  rm -f "$log"
   echo "play: the build failed (see above)" >&2
   exit 1
 fi

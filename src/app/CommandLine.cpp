@@ -23,6 +23,7 @@ commands:
   inspect    run like `run`, then print the reflected fields of objects as JSON
   validate   load every scene and template of files or folders and report every error
   help       show this text
+  version    print the program's version (also --version)
 
 `stillshot COMMAND --help` describes a command.
 )";
@@ -39,7 +40,8 @@ constexpr const char* RunHelp = R"(usage: stillshot run [OPTIONS]
 constexpr const char* InspectHelp = R"(usage: stillshot inspect [RUN OPTIONS] [OBJECT PATH...]
 
 Runs like `run` (default: 0 frames), then prints as JSON the header, authored fields and properties
-of each named object (paths of names from a scene root, joined with '/'), or of every object.
+of each named object (paths of names from a scene root, joined with '/'), or of every object. A path
+that names no object is reported and makes the exit status 1.
 )";
 
 constexpr const char* ValidateHelp = R"(usage: stillshot validate [--assets DIR] [PATH...]
@@ -57,8 +59,24 @@ bool WantsHelp(const std::vector<std::string>& args) {
     return false;
 }
 
+// Prints the found objects as JSON; each path that names no object is reported on its own line
+// and makes the status 1.
+int PrintObjects(platform::Engine& engine, const std::vector<std::string>& paths) {
+    const platform::Json described = DescribeObjects(engine, paths);
+    std::cout << described.dump(2) << "\n";
+    if (!described.contains("missing")) {
+        return 0;
+    }
+    for (const platform::Json& path : described["missing"]) {
+        std::cerr << "stillshot inspect: no object at '" << path.get<std::string>()
+                  << "' in the loaded scene or among the kept objects\n";
+    }
+    return 1;
+}
+
 int Run(const std::vector<std::string>& args, bool inspect) {
     RunOptions options = ParseRunOptions(args, inspect);
+    CheckNamedPaths(options);
     if (inspect && !options.seconds && !options.frames) {
         options.frames = 0;
     }
@@ -71,7 +89,7 @@ int Run(const std::vector<std::string>& args, bool inspect) {
     std::ostream& summary = inspect ? std::cerr : std::cout;
     const int status = run.RunHeadless(summary, std::cerr);
     if (status == 0 && inspect) {
-        std::cout << DescribeObjects(run.GetEngine(), options.positional).dump(2) << "\n";
+        return PrintObjects(run.GetEngine(), options.positional);
     }
     return status;
 }
@@ -83,6 +101,9 @@ int Validate(const std::vector<std::string>& args) {
     parser.AddValue("--assets", [&assets](const std::string&, const std::string& value) { assets = value; });
     parser.AcceptPositional([&paths](const std::string& argument) { paths.emplace_back(argument); });
     parser.Parse(args);
+    if (assets) {
+        CheckAssetsFolder(*assets, "--assets");
+    }
     const ValidationReport report = ValidateContent(FindAssets(assets), paths);
     std::cerr << report.errors.Format();
     std::cout << "checked " << report.scenes << " scenes, " << report.templates << " templates, "
@@ -97,6 +118,10 @@ int RunCommandLine(int argc, char** argv) {
     if (all.empty() || all[0] == "help" || all[0] == "--help" || all[0] == "-h") {
         std::cout << Usage;
         return all.empty() ? 2 : 0;
+    }
+    if (all[0] == "version" || all[0] == "--version") {
+        std::cout << "stillshot " << STILLSHOT_VERSION << "\n";
+        return 0;
     }
     const std::string command = all[0];
     const std::vector<std::string> args(all.begin() + 1, all.end());

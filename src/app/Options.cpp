@@ -1,8 +1,12 @@
 #include "app/Options.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <fstream>
 #include <sstream>
+#include <system_error>
 
 #include "app/OptionParser.h"
 
@@ -38,6 +42,70 @@ std::vector<std::string> SplitList(const std::string& text) {
         }
     }
     return items;
+}
+
+// Every kind of record the program's trace writes (the trace table of the architecture notes).
+const std::vector<std::string> TraceKinds = {"scene", "event", "log",   "timescale", "active",
+                                             "anim",  "text",  "prefs", "routine",   "end"};
+
+std::string Quoted(const std::filesystem::path& path) {
+    return "'" + path.string() + "'";
+}
+
+void CheckInputFile(const std::filesystem::path& file) {
+    std::error_code code;
+    const std::filesystem::file_status status = std::filesystem::status(file, code);
+    if (std::filesystem::is_directory(status)) {
+        throw UsageError{"--input " + Quoted(file) + " is a folder, not an input script"};
+    }
+    if (!std::filesystem::is_regular_file(status)) {
+        throw UsageError{"--input " + Quoted(file) + ": no such file"};
+    }
+}
+
+// A missing store is made, with its missing folders, on the first save; it cannot be made in place
+// of a folder, nor below something that is not one.
+void CheckPrefsFile(const std::filesystem::path& file) {
+    std::error_code code;
+    if (std::filesystem::is_directory(file, code)) {
+        throw UsageError{"--prefs " + Quoted(file) + " is a folder, not a preference file"};
+    }
+    std::filesystem::path above = std::filesystem::absolute(file, code).parent_path();
+    while (!std::filesystem::exists(above, code) && above.has_relative_path()) {
+        above = above.parent_path();
+    }
+    if (!std::filesystem::is_directory(above, code)) {
+        throw UsageError{"--prefs " + Quoted(file) + " cannot be made: " + Quoted(above) +
+                         " is not a folder"};
+    }
+}
+
+void CheckTraceKinds(const std::vector<std::string>& kinds) {
+    for (const std::string& kind : kinds) {
+        if (std::find(TraceKinds.begin(), TraceKinds.end(), kind) == TraceKinds.end()) {
+            std::string known;
+            for (const std::string& each : TraceKinds) {
+                known += (known.empty() ? "" : ",") + each;
+            }
+            throw UsageError{"--trace-kinds: unknown kind '" + kind + "'; the kinds are " + known};
+        }
+    }
+}
+
+// Opens the file for appending, which creates it but keeps what it holds, to learn the system's
+// reason when it cannot be written.
+void CheckTraceFile(const std::string& file) {
+    if (file == "-") {
+        return;
+    }
+    errno = 0;
+    std::ofstream probe(file, std::ios::binary | std::ios::app);
+    if (!probe) {
+        const int reason = errno;
+        throw UsageError{
+            "--trace " + Quoted(file) + " cannot be written: " +
+            (reason != 0 ? std::generic_category().message(reason) : "the system gave no reason")};
+    }
 }
 
 }  // namespace
@@ -113,6 +181,7 @@ void CheckRunOptions(const RunOptions& options) {
         (options.frames && static_cast<double>(*options.frames) > MaxFrames)) {
         throw UsageError{"a run lasts at most a billion frames"};
     }
+    CheckTraceKinds(options.traceKinds);
 }
 
 RunOptions ParseRunOptions(const std::vector<std::string>& args, bool allowPositional) {
@@ -129,6 +198,31 @@ RunOptions ParseRunOptions(const std::vector<std::string>& args, bool allowPosit
     parser.Parse(args);
     CheckRunOptions(options);
     return options;
+}
+
+void CheckAssetsFolder(const std::filesystem::path& folder, const std::string& option) {
+    std::error_code code;
+    if (!std::filesystem::is_directory(folder, code)) {
+        throw UsageError{option + " " + Quoted(folder) + ": no such folder"};
+    }
+    if (!std::filesystem::is_regular_file(folder / "build.json", code)) {
+        throw UsageError{option + " " + Quoted(folder) + " holds no build.json: it is not a content folder"};
+    }
+}
+
+void CheckNamedPaths(const RunOptions& options) {
+    if (options.assets) {
+        CheckAssetsFolder(*options.assets, "--assets");
+    }
+    if (options.input) {
+        CheckInputFile(*options.input);
+    }
+    if (options.prefs) {
+        CheckPrefsFile(*options.prefs);
+    }
+    if (options.trace) {
+        CheckTraceFile(*options.trace);
+    }
 }
 
 std::filesystem::path FindAssets(const std::optional<std::filesystem::path>& given) {

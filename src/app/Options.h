@@ -35,8 +35,17 @@ RunOptions ParseRunOptions(const std::vector<std::string>& args, bool allowPosit
 // Adds to `parser` the options that `run`, `inspect` and `play` share (those of `run` less
 // --screen), each writing into `options`.
 void AddSharedRunOptions(OptionParser& parser, RunOptions& options);
-// The checks across the options of a `run`-like command once all are read; throws UsageError.
+// The checks across the options of a `run`-like command once all are read, and of the values that
+// need no disk (known --trace-kinds); throws UsageError.
 void CheckRunOptions(const RunOptions& options);
+
+// Checks what the parsed options name on disk, before anything runs: an --input file that exists,
+// a --prefs path that is no folder and can be made, an --assets folder with a build list and a
+// --trace file that can be written. Throws UsageError naming the option, the path and the reason.
+void CheckNamedPaths(const RunOptions& options);
+
+// A folder of content: it exists and holds build.json; throws UsageError naming `option` otherwise.
+void CheckAssetsFolder(const std::filesystem::path& folder, const std::string& option);
 
 // --assets, else assets/ in the current folder, else the assets of the source tree.
 std::filesystem::path FindAssets(const std::optional<std::filesystem::path>& given);

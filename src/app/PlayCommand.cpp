@@ -111,6 +111,7 @@ int RunPlay(const std::vector<std::string>& args) {
         }
     }
     const PlayOptions options = ParsePlayOptions(args);
+    CheckNamedPaths(options.run);
     frontend::WindowSettings settings;
     settings.size = options.window;
     settings.fullscreen = options.fullscreen;

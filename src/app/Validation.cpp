@@ -41,21 +41,85 @@ std::string NameBelow(const std::filesystem::path& file, const std::filesystem::
 }
 
 void CheckBuildList(platform::Engine& engine, ValidationReport& report) {
-    platform::SceneManager& scenes = engine.Scenes();
-    if (!scenes.LoadBuildList(report.errors)) {
+    std::error_code code;
+    if (std::filesystem::is_regular_file(engine.Assets().Root() / "build.json", code)) {
+        ++report.buildLists;
+    }
+    engine.Scenes().LoadBuildList(report.errors);
+}
+
+// Loads one scene or template file without running it; its errors, and those of the templates it
+// places, go to `found`.
+void ValidateFile(platform::Engine& engine, platform::SceneLoader& loader, const std::filesystem::path& file,
+                  const std::string& name, platform::LoadErrors& found, ValidationReport& report) {
+    const auto document = platform::ReadJsonFile(file, name, found);
+    if (!document) {
         return;
     }
-    ++report.buildLists;
-    for (std::size_t i = 0; i < scenes.BuildList().size(); ++i) {
-        const std::string& scene = scenes.BuildList()[i];
-        platform::LoadErrors located;
-        const auto file = engine.Assets().Locate(scene, located);
-        std::error_code code;
-        if (!file || !std::filesystem::is_regular_file(*file, code)) {
-            report.errors.Add("build.json", "/scenes/" + std::to_string(i), "no scene file '" + scene + "'");
+    // A fresh library for each file, so that each file's own errors are reported in full.
+    engine.Assets().Clear();
+    platform::Scene scratch(engine, engine.ForObjects(), "validation", -1);
+    scratch.SetBuilding(true);
+    if (document->is_object() && document->contains("objects")) {
+        ++report.scenes;
+        loader.BuildScene(*document, name, scratch, found);
+    } else if (document->is_object() && document->contains("root")) {
+        ++report.templates;
+        // Read from the file itself: a template under test may lie outside the assets folder.
+        const auto source =
+            platform::Template::LoadAsset(platform::AssetSource{name, file, engine.Assets()}, found);
+        if (source != nullptr) {
+            source->SetAssetName(name);
+            loader.BuildTemplate(*source, scratch, nullptr, found);
         }
+    } else if (name != "build.json") {
+        ++report.otherJson;
     }
 }
+
+// The errors of every checked file, each told once. A template's error turns up for each scene
+// that places it and again in the template itself; it is reported once, naming the files that use
+// the template.
+class DistinctErrors {
+public:
+    void Add(const platform::LoadErrors& found, const std::string& checkedFile) {
+        for (const platform::LoadError& error : found.All()) {
+            Entry& entry = Find(error);
+            if (error.file != checkedFile &&
+                std::find(entry.users.begin(), entry.users.end(), checkedFile) == entry.users.end()) {
+                entry.users.push_back(checkedFile);
+            }
+        }
+    }
+
+    void AppendTo(platform::LoadErrors& errors) const {
+        for (const Entry& entry : _entries) {
+            std::string reason = entry.error.reason;
+            for (std::size_t i = 0; i < entry.users.size(); ++i) {
+                reason += (i == 0 ? " (used by " : ", ") + entry.users[i];
+            }
+            errors.Add(entry.error.file, entry.error.path, entry.users.empty() ? reason : reason + ")");
+        }
+    }
+
+private:
+    struct Entry {
+        platform::LoadError error;
+        std::vector<std::string> users;  // the other files whose loading met this error
+    };
+
+    Entry& Find(const platform::LoadError& error) {
+        for (Entry& entry : _entries) {
+            if (entry.error.file == error.file && entry.error.path == error.path &&
+                entry.error.reason == error.reason) {
+                return entry;
+            }
+        }
+        return _entries.emplace_back(Entry{error, {}});
+    }
+
+    std::vector<Entry> _entries;
+};
 
 }  // namespace
 
@@ -70,32 +134,14 @@ ValidationReport ValidateContent(const std::filesystem::path& assets, const std:
     CheckBuildList(*engine, report);
 
     platform::SceneLoader loader(engine->Types(), engine->Assets());
+    DistinctErrors distinct;
     for (const auto& file : JsonFilesUnder(paths.empty() ? std::vector{assets} : paths, report.errors)) {
         const std::string name = NameBelow(file, assets);
-        const auto document = platform::ReadJsonFile(file, name, report.errors);
-        if (!document) {
-            continue;
-        }
-        // A fresh library for each file, so that each file's own errors are reported in full.
-        engine->Assets().Clear();
-        platform::Scene scratch(*engine, engine->ForObjects(), "validation", -1);
-        scratch.SetBuilding(true);
-        if (document->is_object() && document->contains("objects")) {
-            ++report.scenes;
-            loader.BuildScene(*document, name, scratch, report.errors);
-        } else if (document->is_object() && document->contains("root")) {
-            ++report.templates;
-            // Read from the file itself: a template under test may lie outside the assets folder.
-            const auto source =
-                platform::Template::LoadAsset(platform::AssetSource{name, file, engine->Assets()}, report.errors);
-            if (source != nullptr) {
-                source->SetAssetName(name);
-                loader.BuildTemplate(*source, scratch, nullptr, report.errors);
-            }
-        } else if (name != "build.json") {
-            ++report.otherJson;
-        }
+        platform::LoadErrors found;
+        ValidateFile(*engine, loader, file, name, found, report);
+        distinct.Add(found, name);
     }
+    distinct.AppendTo(report.errors);
     return report;
 }
 

@@ -1,5 +1,9 @@
 #include "frontend/Window.h"
 
+#include <unistd.h>
+
+#include <cstdio>
+
 #include <epoxy/gl.h>
 
 namespace frontend {
@@ -10,6 +14,48 @@ constexpr int GlMajor = 3;
 constexpr int GlMinor = 3;
 constexpr int DepthBits = 24;
 constexpr int DefaultRefreshRate = 60;
+
+// Holds back what video drivers print on standard error while SDL probes them: a driver for a
+// display that is not there complains there before SDL moves on to the next driver, and the caller
+// reports the outcome once, in its own words.
+class HeldBackStandardError {
+public:
+    HeldBackStandardError() {
+        std::fflush(stderr);
+        _held = std::tmpfile();
+        _saved = _held != nullptr ? dup(STDERR_FILENO) : -1;
+        if (_saved >= 0) {
+            dup2(fileno(_held), STDERR_FILENO);
+        }
+    }
+    ~HeldBackStandardError() { Release(); }
+    HeldBackStandardError(const HeldBackStandardError&) = delete;
+    HeldBackStandardError& operator=(const HeldBackStandardError&) = delete;
+
+    // Gives standard error back; returns what was written to it meanwhile.
+    std::string Release() {
+        std::string text;
+        if (_saved >= 0) {
+            std::fflush(stderr);
+            dup2(_saved, STDERR_FILENO);
+            close(_saved);
+            _saved = -1;
+            std::rewind(_held);
+            for (int c = std::fgetc(_held); c != EOF; c = std::fgetc(_held)) {
+                text += static_cast<char>(c);
+            }
+        }
+        if (_held != nullptr) {
+            std::fclose(_held);
+            _held = nullptr;
+        }
+        return text;
+    }
+
+private:
+    std::FILE* _held = nullptr;
+    int _saved = -1;
+};
 
 }  // namespace
 
@@ -22,8 +68,15 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& settings, std::string
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
     // The click that gives the window the focus is a tap like any other (SDL drops it otherwise on X11).
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    HeldBackStandardError driverMessages;
+    const bool started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    const std::string driversSaid = driverMessages.Release();
+    if (!started) {
         error = std::string("cannot start SDL's video: ") + SDL_GetError();
+        if (!driversSaid.empty()) {
+            error += " (the video drivers said: " + driversSaid.substr(0, driversSaid.find_last_not_of('\n') + 1) +
+                     ")";
+        }
         return nullptr;
     }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);

@@ -1,6 +1,7 @@
 #include "app/CommandLine.h"
 
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -172,7 +173,6 @@ TEST(CommandLine, AMissingSceneIsAnErrorNotACrash) {
         {{"run", "--prefs", prefs, "--scene", "-1"}, "build.json: no scene with build index -1 " + count},
         {{"inspect", "--prefs", prefs, "--scene", "99"}, "no scene with build index 99"},
         {{"run", "--prefs", prefs, "--scene", "nowhere.json"}, "nowhere.json: no such file"},
-        {{"run", "--prefs", prefs, "--assets", folder.Path().string()}, "build.json: no such file"},
     };
     for (const UsageCase& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.args));
@@ -180,6 +180,72 @@ TEST(CommandLine, AMissingSceneIsAnErrorNotACrash) {
         EXPECT_EQ(outcome.status, 1);
         EXPECT_THAT(outcome.err, HasSubstr(c.message));
     }
+}
+
+TEST(CommandLine, PathsAndKindsThatCannotServeAreUsageErrorsNamingThem) {
+    testing_support::TemporaryFolder folder;
+    const std::string here = folder.Path().string();
+    const std::string script = folder.Write("taps.json", "[]").string();
+    folder.Write("notes.txt", "not a folder");
+    const std::string noFolder = here + "/gone/trace.jsonl";
+    const std::vector<UsageCase> cases = {
+        {{"run", "--input", here + "/absent.json"}, "--input '" + here + "/absent.json': no such file"},
+        {{"run", "--input", here}, "--input '" + here + "' is a folder, not an input script"},
+        {{"inspect", "--input", here}, "--input '" + here + "' is a folder, not an input script"},
+        {{"play", "--input", here + "/absent.json"}, "--input '" + here + "/absent.json': no such file"},
+        {{"run", "--prefs", here}, "--prefs '" + here + "' is a folder, not a preference file"},
+        {{"run", "--prefs", here + "/notes.txt/prefs.json"},
+         "--prefs '" + here + "/notes.txt/prefs.json' cannot be made: '" + here + "/notes.txt' is not a folder"},
+        {{"run", "--assets", here + "/nowhere"}, "--assets '" + here + "/nowhere': no such folder"},
+        {{"run", "--assets", here}, "--assets '" + here + "' holds no build.json: it is not a content folder"},
+        {{"validate", "--assets", here + "/nowhere"}, "--assets '" + here + "/nowhere': no such folder"},
+        {{"run", "--input", script, "--trace-kinds", "scene,evnt"},
+         "--trace-kinds: unknown kind 'evnt'; the kinds are "
+         "scene,event,log,timescale,active,anim,text,prefs,routine,end"},
+        {{"run", "--trace", noFolder}, "--trace '" + noFolder + "' cannot be written: No such file or directory"},
+        {{"run", "--trace", here}, "--trace '" + here + "' cannot be written: Is a directory"},
+    };
+    for (const UsageCase& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.args));
+        const Outcome outcome = RunProgram(c.args, folder);
+        EXPECT_EQ(outcome.status, 2);
+        EXPECT_EQ(outcome.err, "stillshot: " + c.message + "\n");
+        EXPECT_EQ(outcome.out, "");
+    }
+}
+
+// The store makes the file, and the folders above it, when it first saves.
+TEST(CommandLine, APreferenceFileNotYetMadeIsAcceptedWithTheFoldersAboveIt) {
+    testing_support::TemporaryFolder folder;
+    const auto prefs = folder.Path() / "new" / "deeper" / "prefs.json";
+    const Outcome outcome = RunProgram({"run", "--prefs", prefs.string(), "--seconds", "1"}, folder);
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_THAT(outcome.out, StartsWith("ran 60 frames"));
+}
+
+TEST(CommandLine, ABuildListNamingAMissingSceneFileRefusesToStart) {
+    testing_support::TemporaryFolder folder;
+    const auto assets = folder.Path() / "assets";
+    std::filesystem::copy(STILLSHOT_SOURCE_ASSETS, assets, std::filesystem::copy_options::recursive);
+    std::filesystem::remove(assets / "scenes/Level02.json");
+    const Outcome outcome = RunProgram({"run", "--prefs", (folder.Path() / "prefs.json").string(), "--assets",
+                                        assets.string(), "--trace", "-"},
+                                       folder);
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.err, "build.json: /scenes/2: no scene file 'scenes/Level02.json'\n");
+    EXPECT_EQ(outcome.out, "") << "nothing runs, so nothing is traced";
+}
+
+TEST(CommandLine, VersionPrintsTheProgramAndItsVersion) {
+    testing_support::TemporaryFolder folder;
+    for (const char* spelling : {"--version", "version"}) {
+        SCOPED_TRACE(spelling);
+        const Outcome outcome = RunProgram({spelling}, folder);
+        EXPECT_EQ(outcome.status, 0);
+        EXPECT_EQ(outcome.out, std::string("stillshot ") + STILLSHOT_VERSION + "\n");
+        EXPECT_EQ(outcome.err, "");
+    }
+    EXPECT_THAT(RunProgram({"help"}, folder).out, HasSubstr("--version"));
 }
 
 TEST(CommandLine, AFirstRunTracesTheManagerSceneThenLevelOne) {
@@ -343,11 +409,59 @@ TEST(CommandLine, ValidateChecksOnlyTheNamedFiles) {
     EXPECT_THAT(missing.err, HasSubstr("nowhere: no such file or folder"));
 }
 
+// The shipped scenes that place `templateName`, as validate names them.
+std::vector<std::string> ScenesPlacing(const std::string& templateName) {
+    std::vector<std::string> scenes;
+    for (const auto& entry :
+         std::filesystem::directory_iterator(std::filesystem::path(STILLSHOT_SOURCE_ASSETS) / "scenes")) {
+        if (ReadFile(entry.path()).find("\"" + templateName + "\"") != std::string::npos) {
+            scenes.push_back("scenes/" + entry.path().filename().string());
+        }
+    }
+    std::sort(scenes.begin(), scenes.end());
+    return scenes;
+}
+
+TEST(CommandLine, ValidateTellsATemplateErrorOnceNamingTheScenesThatPlaceIt) {
+    const std::string rig = "templates/CameraRig.json";
+    const std::vector<std::string> placing = ScenesPlacing(rig);
+    ASSERT_GE(placing.size(), 2u) << "the camera rig is placed in every level";
+    testing_support::TemporaryFolder folder;
+    const auto assets = folder.Path() / "assets";
+    std::filesystem::copy(STILLSHOT_SOURCE_ASSETS, assets, std::filesystem::copy_options::recursive);
+    Json broken = ReadJson(assets / rig);
+    broken["root"]["components"][0]["_bogus"] = 1;
+    WriteJson(assets / rig, broken);
+    const std::string error = rig + ": /root/components/0/_bogus: '" +
+                              broken["root"]["components"][0]["type"].get<std::string>() +
+                              "' has no authored field '_bogus'";
+
+    std::string users;
+    for (const std::string& scene : placing) {
+        users += (users.empty() ? " (used by " : ", ") + scene;
+    }
+    const Outcome everything = RunProgram({"validate", "--assets", assets.string()}, folder);
+    EXPECT_EQ(everything.status, 1);
+    EXPECT_EQ(everything.err, error + users + ")\n");
+    EXPECT_THAT(everything.out, HasSubstr("; 1 errors"));
+
+    const Outcome oneScene =
+        RunProgram({"validate", "--assets", assets.string(), (assets / placing.back()).string()}, folder);
+    EXPECT_EQ(oneScene.status, 1);
+    EXPECT_EQ(oneScene.err, error + " (used by " + placing.back() + ")\n");
+
+    const Outcome theTemplate = RunProgram({"validate", "--assets", assets.string(), (assets / rig).string()}, folder);
+    EXPECT_EQ(theTemplate.status, 1);
+    EXPECT_EQ(theTemplate.err, error + "\n");
+}
+
 TEST(CommandLine, InspectPrintsTheFieldsOfNamedObjectsAsJson) {
     testing_support::TemporaryFolder folder;
     const auto prefs = folder.Write("prefs.json", R"({"CurrentLevel": 3})");
     const Outcome start = RunProgram({"inspect", "--prefs", prefs.string(), "Level Manager", "Nope"}, folder);
-    ASSERT_EQ(start.status, 0) << start.err;
+    EXPECT_EQ(start.status, 1) << "a path that names no object fails the command";
+    EXPECT_THAT(start.err,
+                HasSubstr("stillshot inspect: no object at 'Nope' in the loaded scene or among the kept objects\n"));
     const Json described = Json::parse(start.out);
     ASSERT_EQ(described["objects"].size(), 1u);
     const Json& manager = described["objects"][0];

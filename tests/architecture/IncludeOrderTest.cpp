@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "architecture/IncludeOrder.h"
+#include "support/CaseName.h"
 #include "support/TemporaryFolder.h"
 
 namespace {
@@ -55,6 +56,6 @@ INSTANTIATE_TEST_SUITE_P(
         IncludeCase{"WindowOnTheGame", "frontend/SceneRenderer.cpp", "flow/EventsManager.h", false},
         IncludeCase{"ProgramOnAnything", "app/GameTypes.cpp", "ui/LevelTitle.h", true},
         IncludeCase{"AFolderWithNoPlace", "tools/Editor.cpp", "", false}),
-    [](const testing::TestParamInfo<IncludeCase>& info) { return info.param.name; });
+    testing_support::CaseName());
 
 }  // namespace

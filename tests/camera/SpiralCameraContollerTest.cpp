@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "camera/SpiralCameraContoller.h"
+#include "support/CaseName.h"
 #include "support/OrbitRig.h"
 
 namespace {
@@ -117,7 +118,7 @@ INSTANTIATE_TEST_SUITE_P(
         ShortFlight{"ShortAndSlow", {0.1f, 0, 0}, {0, 1, 0}, 3, {"begin@6"}},
         // Speed × delta ≥ 1: lands in one step, both actions in that step, begin first.
         ShortFlight{"OneStep", {0, 5, -5}, {0, 60, 0}, 60, {"begin@1", "ending@1"}}),
-    [](const ::testing::TestParamInfo<ShortFlight>& info) { return std::string(info.param.name); });
+    testing_support::CaseName());
 
 TEST_F(SpiralCameraTest, AbsentActionsAreSkippedAndTheFlightStillLands) {
     raisedCamera.GetTransform().SetLocalPosition({0, 10, -10});

@@ -5,6 +5,7 @@
 
 #include "flow/ButtonsActions.h"
 #include "flow/LevelManager.h"
+#include "support/CaseName.h"
 #include "support/GameTestEngine.h"
 
 namespace {
@@ -68,6 +69,7 @@ int DrawnScene(int level, int sceneCount) {
 }
 
 struct MappingCase {
+    const char* name;
     std::optional<int> saved;
     int expectedScene;  // 0: the seeded draw for the saved level
 };
@@ -83,9 +85,12 @@ TEST_P(LevelMappingTest, TheSavedLevelSelectsItsScene) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, LevelMappingTest,
-                         ::testing::Values(MappingCase{std::nullopt, 1}, MappingCase{5, 5},
-                                           MappingCase{10, 10}, MappingCase{11, 0}, MappingCase{12, 0},
-                                           MappingCase{250, 0}, MappingCase{0, 1}, MappingCase{-3, 1}));
+                         ::testing::Values(MappingCase{"NothingSaved", std::nullopt, 1},
+                                           MappingCase{"Level5", 5, 5}, MappingCase{"LastLevel", 10, 10},
+                                           MappingCase{"OneBeyond", 11, 0}, MappingCase{"TwoBeyond", 12, 0},
+                                           MappingCase{"FarBeyond", 250, 0}, MappingCase{"Zero", 0, 1},
+                                           MappingCase{"Negative", -3, 1}),
+                         testing_support::CaseName());
 
 TEST(LevelManagerTest, LevelsBeyondTheLastSceneAreStableAndStayInsideTheLevelScenes) {
     for (int level = 11; level < 40; ++level) {

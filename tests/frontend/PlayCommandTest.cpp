@@ -123,14 +123,17 @@ TEST(PlayCommand, AScriptedTapLandsInTheSameFrameAsInAHeadlessRun) {
     EXPECT_EQ(Records(played), records);
 }
 
-TEST(PlayCommand, WithNoDisplaySaysSoAndRunsHeadless) {
+// Without a runtime folder the display drivers SDL probes complain on standard error; only the
+// program's own line is shown.
+TEST(PlayCommand, WithNoDisplaySaysSoInOneLineAndRunsHeadless) {
     testing_support::TemporaryFolder folder;
     const auto trace = folder.Path() / "trace.jsonl";
     const Outcome outcome =
-        Play(folder, {"-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "-u", "SDL_VIDEODRIVER"},
+        Play(folder, {"-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "-u", "SDL_VIDEODRIVER", "-u", "XDG_RUNTIME_DIR"},
              {"--scene", "0", "--seconds", "0.25", "--trace", trace.string(), "--trace-kinds", "end"});
     EXPECT_EQ(outcome.status, 0) << outcome.err;
-    EXPECT_NE(outcome.err.find("no display"), std::string::npos) << outcome.err;
+    ASSERT_EQ(testing_support::Lines(outcome.err).size(), 1u) << outcome.err;
+    EXPECT_EQ(outcome.err.rfind("stillshot play: no display to open a window on", 0), 0u) << outcome.err;
     const std::vector<platform::Json> records = Records(trace);
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records[0]["frames"], 15);

@@ -22,11 +22,16 @@ std::string Quote(const std::string& text) {
 
 ProgramOutcome RunProgram(const std::vector<std::string>& args, const TemporaryFolder& folder,
                           const std::vector<std::string>& environment) {
+    return RunProgramIn(folder.Path(), args, folder, environment);
+}
+
+ProgramOutcome RunProgramIn(const std::filesystem::path& workingFolder, const std::vector<std::string>& args,
+                            const TemporaryFolder& folder, const std::vector<std::string>& environment) {
     static int runs = 0;
     const std::string tag = std::to_string(runs++);
     const auto out = folder.Path() / ("out-" + tag + ".txt");
     const auto err = folder.Path() / ("err-" + tag + ".txt");
-    std::string command = "cd " + Quote(folder.Path().string()) + " && env";
+    std::string command = "cd " + Quote(workingFolder.string()) + " && env";
     for (const std::string& setting : environment) {
         command += " " + setting;
     }

@@ -20,6 +20,10 @@ struct ProgramOutcome {
 // settings ("SDL_VIDEODRIVER=offscreen", "-u DISPLAY") go to `env` before the program.
 ProgramOutcome RunProgram(const std::vector<std::string>& args, const TemporaryFolder& folder,
                           const std::vector<std::string>& environment = {});
+// As RunProgram, but in `workingFolder` (relative paths in `args` are read from there); the
+// captured output is kept in `folder`.
+ProgramOutcome RunProgramIn(const std::filesystem::path& workingFolder, const std::vector<std::string>& args,
+                            const TemporaryFolder& folder, const std::vector<std::string>& environment = {});
 
 std::string ReadFile(const std::filesystem::path& file);
 std::vector<std::string> Lines(const std::string& text);

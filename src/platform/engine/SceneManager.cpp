@@ -35,6 +35,20 @@ bool SceneManager::LoadBuildList(LoadErrors& errors) {
         errors.Add(name, "/scenes", "the build list names no scene");
         return false;
     }
+    // A scene file gone from the build is found now, not when a level first asks for it mid-play.
+    bool everyFileFound = true;
+    for (std::size_t i = 0; i < scenes.size(); ++i) {
+        LoadErrors unplaced;
+        const auto file = _engine.Assets().Locate(scenes[i], unplaced);
+        std::error_code code;
+        if (!file || !std::filesystem::is_regular_file(*file, code)) {
+            errors.Add(name, "/scenes/" + std::to_string(i), "no scene file '" + scenes[i] + "'");
+            everyFileFound = false;
+        }
+    }
+    if (!everyFileFound) {
+        return false;
+    }
     _buildList = std::move(scenes);
     return true;
 }

@@ -28,6 +28,7 @@ public:
     SceneManager& operator=(const SceneManager&) = delete;
 
     // Reads assets/build.json: {"scenes": ["scenes/Manager.json", ...]}; index 0 is the manager scene.
+    // Refused, with an error for each, when a named scene file is not there.
     bool LoadBuildList(LoadErrors& errors);
     const std::vector<std::string>& BuildList() const { return _buildList; }
     int SceneCount() const { return static_cast<int>(_buildList.size()); }

@@ -10,6 +10,7 @@
 #include "platform/anim/AnimationSet.h"
 #include "platform/core/ColorTarget.h"
 #include "platform/engine/Engine.h"
+#include "support/CaseName.h"
 #include "support/TestEngine.h"
 
 namespace {
@@ -155,7 +156,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Float deltas that sum to just below the event's time: it is due up to rounding.
         TimingCase{"TenthsInSlowMotion", 0.1, 1.0f, AnimationUpdateMode::ScaledTime, 0.2f, 40},
         TimingCase{"Fiftieths", 0.02, 1.0f, AnimationUpdateMode::ScaledTime, 1.0f, 40}),
-    [](const ::testing::TestParamInfo<TimingCase>& info) { return std::string(info.param.name); });
+    testing_support::CaseName());
 
 TEST(AnimationController, IsAuthoredInSceneFiles) {
     Animated world;

@@ -5,6 +5,7 @@
 
 #include "platform/anim/AnimationSet.h"
 #include "platform/data/AssetLibrary.h"
+#include "support/CaseName.h"
 #include "support/TestEngine.h"
 
 namespace {
@@ -126,7 +127,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "animations/Bad.json: /clips/C/tracks/0/keys/0/value: "},
         BrokenCase{"ZeroLength", ZeroLength.c_str(),
                    "animations/Bad.json: /clips/C/length: a clip lasts at least 0.001 s"}),
-    [](const ::testing::TestParamInfo<BrokenCase>& info) { return std::string(info.param.name); });
+    testing_support::CaseName());
 
 TEST(AnimationSet, ASceneNamingABrokenSetReportsBothPlaces) {
     testing_support::TemporaryFolder folder;

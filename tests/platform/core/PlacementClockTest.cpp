@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "support/CaseName.h"
 #include "support/TestEngine.h"
 
 namespace {
@@ -60,6 +61,6 @@ INSTANTIATE_TEST_SUITE_P(
         Placement{"ParentKeepingLocals", [](Transform& t, Transform& o) { t.SetParent(&o, false); }},
         Placement{"Unparented", [](Transform& t, Transform&) { t.SetParent(nullptr); }},
         Placement{"Layer", [](Transform& t, Transform&) { t.Object().SetLayer(4); }}),
-    [](const ::testing::TestParamInfo<Placement>& info) { return std::string(info.param.name); });
+    testing_support::CaseName());
 
 }  // namespace

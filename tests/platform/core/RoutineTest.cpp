@@ -5,6 +5,7 @@
 
 #include "platform/core/Behaviour.h"
 #include "platform/core/Routine.h"
+#include "support/CaseName.h"
 #include "support/TestEngine.h"
 
 namespace {
@@ -121,6 +122,7 @@ TEST_F(RoutineTest, ARoutineStartedInsideAnEveryFrameCallStillWaitsAWholeFrame) 
 }
 
 struct TimedCase {
+    const char* name;
     float timeScale;
     double seconds;
     int scaledFrame;  // the frame in which Seconds(seconds) resumes at 1/60 s frames
@@ -142,8 +144,11 @@ TEST_P(TimedWaitTest, ScaledWaitsFollowTheTimeScaleAndRealWaitsDoNot) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, TimedWaitTest,
-                         ::testing::Values(TimedCase{1.0f, 1.0, 60, 60}, TimedCase{0.2f, 1.0, 300, 60},
-                                           TimedCase{0.5f, 0.1, 12, 6}, TimedCase{1.0f, 0.0, 1, 1}));
+                         ::testing::Values(TimedCase{"NormalTime", 1.0f, 1.0, 60, 60},
+                                           TimedCase{"SlowMotion", 0.2f, 1.0, 300, 60},
+                                           TimedCase{"HalfTimeShortWait", 0.5f, 0.1, 12, 6},
+                                           TimedCase{"NoWait", 1.0f, 0.0, 1, 1}),
+                         testing_support::CaseName());
 
 TEST_F(RoutineTest, NextPhysicsStepResumesAfterEveryStepOfTheFrame) {
     Host& host = MakeHost();

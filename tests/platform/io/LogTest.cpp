@@ -6,12 +6,15 @@
 
 #include <gtest/gtest.h>
 
+#include "support/CaseName.h"
+
 namespace platform {
 namespace {
 
 using Json = nlohmann::ordered_json;
 
 struct LineCase {
+    const char* name;
     LogLevel level;
     std::string text;
     std::string levelName;
@@ -43,11 +46,13 @@ TEST_P(LogLineTest, ReachesTraceAndHistoryByteForByte) {
     EXPECT_EQ(log.Recent().back().text, GetParam().text);
 }
 
-INSTANTIATE_TEST_SUITE_P(Log, LogLineTest,
-                         ::testing::Values(LineCase{LogLevel::Error, "Не удалось загрузить уровень", "error"},
-                                           LineCase{LogLevel::Info, "scene 3 loaded in 0.25 s", "info"},
-                                           LineCase{LogLevel::Error, "quote \" backslash \\ tab \t", "error"},
-                                           LineCase{LogLevel::Info, "", "info"}));
+INSTANTIATE_TEST_SUITE_P(
+    Log, LogLineTest,
+    ::testing::Values(LineCase{"ErrorInCyrillic", LogLevel::Error, "Не удалось загрузить уровень", "error"},
+                      LineCase{"Info", LogLevel::Info, "scene 3 loaded in 0.25 s", "info"},
+                      LineCase{"ErrorWithEscapes", LogLevel::Error, "quote \" backslash \\ tab \t", "error"},
+                      LineCase{"EmptyInfo", LogLevel::Info, "", "info"}),
+    testing_support::CaseName());
 
 TEST(Log, EchoWritesOneLinePerMessageToStandardError) {
     Trace trace;

@@ -1,4 +1,5 @@
 #include "platform/io/PreferenceStore.h"
+#include "support/CaseName.h"
 
 #include <unistd.h>
 
@@ -96,6 +97,7 @@ TEST_F(PreferenceStoreTest, MissingFileIsAnEmptyStoreWithoutMessageAndIsNotCreat
 }
 
 struct StoredValueCase {
+    const char* name;
     std::string json;
     int expected;
 };
@@ -116,16 +118,18 @@ TEST_P(PreferenceStoreValueTest, GetIntReadsIntegersThatFitAndFallsBackOtherwise
     EXPECT_TRUE(Errors().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(PreferenceStore, PreferenceStoreValueTest,
-                         ::testing::Values(StoredValueCase{"4", 4},
-                                           StoredValueCase{"-2147483648", std::numeric_limits<int>::min()},
-                                           StoredValueCase{"2147483647", std::numeric_limits<int>::max()},
-                                           StoredValueCase{"2147483648", -99},
-                                           StoredValueCase{"-2147483649", -99},
-                                           StoredValueCase{"18446744073709551615", -99},
-                                           StoredValueCase{"4.0", -99}, StoredValueCase{"\"4\"", -99},
-                                           StoredValueCase{"true", -99}, StoredValueCase{"null", -99},
-                                           StoredValueCase{"[4]", -99}, StoredValueCase{"{\"n\": 4}", -99}));
+INSTANTIATE_TEST_SUITE_P(
+    PreferenceStore, PreferenceStoreValueTest,
+    ::testing::Values(StoredValueCase{"Small", "4", 4},
+                      StoredValueCase{"IntMin", "-2147483648", std::numeric_limits<int>::min()},
+                      StoredValueCase{"IntMax", "2147483647", std::numeric_limits<int>::max()},
+                      StoredValueCase{"AboveIntMax", "2147483648", -99},
+                      StoredValueCase{"BelowIntMin", "-2147483649", -99},
+                      StoredValueCase{"UnsignedMax", "18446744073709551615", -99},
+                      StoredValueCase{"Fraction", "4.0", -99}, StoredValueCase{"Text", "\"4\"", -99},
+                      StoredValueCase{"Bool", "true", -99}, StoredValueCase{"Null", "null", -99},
+                      StoredValueCase{"Array", "[4]", -99}, StoredValueCase{"Object", "{\"n\": 4}", -99}),
+    testing_support::CaseName());
 
 struct CorruptCase {
     std::string name;
@@ -162,7 +166,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CorruptCase{"Empty", "", "empty file"},
                       CorruptCase{"Array", "[4]", "holds a JSON array, not an object"},
                       CorruptCase{"Number", "4", "holds a JSON number, not an object"}),
-    [](const ::testing::TestParamInfo<CorruptCase>& info) { return info.param.name; });
+    testing_support::CaseName());
 
 TEST_F(PreferenceStoreTest, FolderInPlaceOfTheFileIsReportedAndReadAsEmpty) {
     std::filesystem::create_directory(_file);
@@ -234,7 +238,7 @@ INSTANTIATE_TEST_SUITE_P(
                                          std::filesystem::create_directories(file / "inside");
                                          return std::nullopt;
                                      }}),
-    [](const ::testing::TestParamInfo<UnwritableCase>& info) { return info.param.name; });
+    testing_support::CaseName());
 
 TEST_F(PreferenceStoreTest, WritingKeepsOtherKeysTheirValuesAndOrder) {
     const std::string original =
@@ -301,6 +305,7 @@ private:
 };
 
 struct DefaultPathCase {
+    const char* name;
     std::optional<std::string> dataHome;
     std::optional<std::string> home;
     std::filesystem::path expected;
@@ -317,12 +322,15 @@ TEST_P(PreferenceStoreDefaultPathTest, FollowsTheUserDataFolder) {
 
 INSTANTIATE_TEST_SUITE_P(
     PreferenceStore, PreferenceStoreDefaultPathTest,
-    ::testing::Values(
-        DefaultPathCase{"/data/ann", "/home/ann", "/data/ann/stillshot/prefs.json"},
-        DefaultPathCase{std::nullopt, "/home/ann", "/home/ann/.local/share/stillshot/prefs.json"},
-        DefaultPathCase{"", "/home/ann", "/home/ann/.local/share/stillshot/prefs.json"},
-        DefaultPathCase{"relative/data", "/home/ann", "/home/ann/.local/share/stillshot/prefs.json"},
-        DefaultPathCase{std::nullopt, std::nullopt, "prefs.json"}));
+    ::testing::Values(DefaultPathCase{"DataHome", "/data/ann", "/home/ann", "/data/ann/stillshot/prefs.json"},
+                      DefaultPathCase{"NoDataHome", std::nullopt, "/home/ann",
+                                      "/home/ann/.local/share/stillshot/prefs.json"},
+                      DefaultPathCase{"EmptyDataHome", "", "/home/ann",
+                                      "/home/ann/.local/share/stillshot/prefs.json"},
+                      DefaultPathCase{"RelativeDataHome", "relative/data", "/home/ann",
+                                      "/home/ann/.local/share/stillshot/prefs.json"},
+                      DefaultPathCase{"NoHome", std::nullopt, std::nullopt, "prefs.json"}),
+    testing_support::CaseName());
 
 }  // namespace
 }  // namespace platform

@@ -1,4 +1,5 @@
 #include "platform/io/Random.h"
+#include "support/CaseName.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -72,6 +73,7 @@ TEST(Random, DifferentSeedsGiveDifferentSequences) {
 }
 
 struct IntRangeCase {
+    const char* name;
     std::int32_t min;
     std::int32_t max;
 };
@@ -83,7 +85,8 @@ void PrintTo(const IntRangeCase& range, std::ostream* out) {
 class RandomIntRange : public ::testing::TestWithParam<IntRangeCase> {};
 
 TEST_P(RandomIntRange, StaysBelowTheUpperEndAndHitsEveryValue) {
-    const auto [min, max] = GetParam();
+    const std::int32_t min = GetParam().min;
+    const std::int32_t max = GetParam().max;
     Random random;
     random.Seed(11);
     std::set<std::int32_t> seen;
@@ -97,10 +100,12 @@ TEST_P(RandomIntRange, StaysBelowTheUpperEndAndHitsEveryValue) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Random, RandomIntRange,
-                         ::testing::Values(IntRangeCase{0, 1}, IntRangeCase{0, 2}, IntRangeCase{-3, 4},
-                                           IntRangeCase{-10, -5}, IntRangeCase{0, 100},
-                                           IntRangeCase{IntMax - 3, IntMax},
-                                           IntRangeCase{IntMin, IntMin + 3}));
+                         ::testing::Values(IntRangeCase{"OneValue", 0, 1}, IntRangeCase{"TwoValues", 0, 2},
+                                           IntRangeCase{"AcrossZero", -3, 4},
+                                           IntRangeCase{"Negative", -10, -5}, IntRangeCase{"Hundred", 0, 100},
+                                           IntRangeCase{"AtTheTop", IntMax - 3, IntMax},
+                                           IntRangeCase{"AtTheBottom", IntMin, IntMin + 3}),
+                         testing_support::CaseName());
 
 TEST(Random, WideIntRangeStaysInsideAndIsNotSkewed) {
     // A span of 3·2^30: reducing 32 random bits modulo the span would give the lowest third twice
@@ -150,6 +155,7 @@ TEST(Random, EmptyOrReversedRangesReturnTheirLowerBoundAndDrawFromTheSwappedFloa
 }
 
 struct FloatRangeCase {
+    const char* name;
     float min;
     float max;
 };
@@ -161,7 +167,8 @@ void PrintTo(const FloatRangeCase& range, std::ostream* out) {
 class RandomFloatRange : public ::testing::TestWithParam<FloatRangeCase> {};
 
 TEST_P(RandomFloatRange, StaysInsideAndReachesBothEnds) {
-    const auto [min, max] = GetParam();
+    const float min = GetParam().min;
+    const float max = GetParam().max;
     Random random;
     random.Seed(3);
     bool sawMin = false;
@@ -180,8 +187,10 @@ TEST_P(RandomFloatRange, StaysInsideAndReachesBothEnds) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Random, RandomFloatRange,
-                         ::testing::Values(FloatRangeCase{0.0f, 1.0f}, FloatRangeCase{0.1f, 0.7f},
-                                           FloatRangeCase{-1e30f, 3e-5f}));
+                         ::testing::Values(FloatRangeCase{"Unit", 0.0f, 1.0f},
+                                           FloatRangeCase{"Inner", 0.1f, 0.7f},
+                                           FloatRangeCase{"Vast", -1e30f, 3e-5f}),
+                         testing_support::CaseName());
 
 TEST(Random, ValueCoversZeroToOneEvenly) {
     Random random;

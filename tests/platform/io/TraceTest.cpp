@@ -1,4 +1,5 @@
 #include "platform/io/Trace.h"
+#include "support/CaseName.h"
 
 #include <unistd.h>
 
@@ -119,6 +120,7 @@ TEST(Trace, DoublesReadBackExactly) {
 }
 
 struct KindFilterCase {
+    const char* name;
     std::vector<std::string> selected;
     std::vector<std::string> written;
 };
@@ -142,9 +144,11 @@ TEST_P(TraceKindFilter, WritesOnlySelectedKinds) {
 
 INSTANTIATE_TEST_SUITE_P(
     Trace, TraceKindFilter,
-    ::testing::Values(KindFilterCase{{}, {"scene", "log", "prefs", "anim", "log", "end"}},
-                      KindFilterCase{{"log"}, {"log", "log"}},
-                      KindFilterCase{{"end", "prefs"}, {"prefs", "end"}}, KindFilterCase{{"routine"}, {}}));
+    ::testing::Values(KindFilterCase{"Every", {}, {"scene", "log", "prefs", "anim", "log", "end"}},
+                      KindFilterCase{"One", {"log"}, {"log", "log"}},
+                      KindFilterCase{"TwoInOfferedOrder", {"end", "prefs"}, {"prefs", "end"}},
+                      KindFilterCase{"NoneOffered", {"routine"}, {}}),
+    testing_support::CaseName());
 
 TEST(Trace, ClosedTraceWantsNothingAndLosesEarlierRecords) {
     Trace trace;

@@ -7,6 +7,7 @@
 #include <glm/gtx/euler_angles.hpp>
 #include "PhysicsTestKit.h"
 #include "platform/physics/CharacterJoint.h"
+#include "support/CaseName.h"
 
 namespace {
 
@@ -85,6 +86,7 @@ private:
 };
 
 struct FallCase {
+    const char* name;
     float step;
     float slack;  // degrees past a limit the solver may give while the body hits the floor
 };
@@ -139,8 +141,10 @@ TEST_P(Ragdoll, FallsAndItsJointsStayWithinTheirLimits) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Steps, Ragdoll,
-                         ::testing::Values(FallCase{0.02f, 12.0f}, FallCase{0.005f, 6.0f},
-                                           FallCase{0.0005f, 2.0f}));
+                         ::testing::Values(FallCase{"Step20ms", 0.02f, 12.0f},
+                                           FallCase{"Step5ms", 0.005f, 6.0f},
+                                           FallCase{"StepHalfMs", 0.0005f, 2.0f}),
+                         testing_support::CaseName());
 
 struct LimitCase {
     const char* name;
@@ -190,7 +194,7 @@ INSTANTIATE_TEST_SUITE_P(Axes, JointLimit,
                                            LimitCase{
                                                "SwingOneBack", {-2, 0, 0}, &JointAngles::swing1, -40.0f},
                                            LimitCase{"SwingTwo", {0, 0, 2}, &JointAngles::swing2, 15.0f}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         testing_support::CaseName());
 
 class Projection : public ::testing::TestWithParam<bool> {};
 
@@ -211,6 +215,9 @@ TEST_P(Projection, PullsAStretchedJointBackTogetherWhenOn) {
     EXPECT_EQ(gauge.Gap() <= joint.ProjectionDistance() + 1e-4f, GetParam()) << "gap " << gauge.Gap();
 }
 
-INSTANTIATE_TEST_SUITE_P(OnOff, Projection, ::testing::Bool());
+INSTANTIATE_TEST_SUITE_P(OnOff, Projection, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "On" : "Off";
+                         });
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "PhysicsTestKit.h"
+#include "support/CaseName.h"
 
 namespace {
 
@@ -28,6 +29,7 @@ float DistanceToAxis(Vec3 point, Vec3 centre, float halfSegment) {
 }
 
 struct ShotCase {
+    const char* name;
     float step;
     CollisionDetectionMode mode;
     float sideOffset;    // of the line of flight from the bone's axis
@@ -82,18 +84,20 @@ TEST_P(BulletAtBone, ReportsEachHitOnceAndNeverPassesThrough) {
 
 INSTANTIATE_TEST_SUITE_P(
     StepsAndLines, BulletAtBone,
-    ::testing::Values(ShotCase{0.02f, CollisionDetectionMode::ContinuousDynamic, 0.0f, false, 1},
-                      ShotCase{0.005f, CollisionDetectionMode::ContinuousDynamic, 0.0f, false, 1},
-                      ShotCase{0.0005f, CollisionDetectionMode::ContinuousDynamic, 0.0f, false, 1},
-                      ShotCase{0.02f, CollisionDetectionMode::ContinuousDynamic, 0.0f, true, 1},
-                      ShotCase{0.005f, CollisionDetectionMode::ContinuousDynamic, 0.0f, true, 1},
-                      ShotCase{0.0005f, CollisionDetectionMode::ContinuousDynamic, 0.0f, true, 1},
-                      ShotCase{0.02f, CollisionDetectionMode::ContinuousDynamic, 0.12f, true, 1},
-                      ShotCase{0.0005f, CollisionDetectionMode::ContinuousDynamic, 0.12f, true, 1},
-                      ShotCase{0.02f, CollisionDetectionMode::ContinuousDynamic, 0.14f, true, 0},
-                      ShotCase{0.005f, CollisionDetectionMode::ContinuousDynamic, 0.14f, true, 0},
-                      ShotCase{0.0005f, CollisionDetectionMode::ContinuousDynamic, 0.14f, true, 0},
-                      ShotCase{0.02f, CollisionDetectionMode::Discrete, 0.0f, true, 0}));
+    ::testing::Values(
+        ShotCase{"PostStep20ms", 0.02f, CollisionDetectionMode::ContinuousDynamic, 0.0f, false, 1},
+        ShotCase{"PostStep5ms", 0.005f, CollisionDetectionMode::ContinuousDynamic, 0.0f, false, 1},
+        ShotCase{"PostStepHalfMs", 0.0005f, CollisionDetectionMode::ContinuousDynamic, 0.0f, false, 1},
+        ShotCase{"BoneStep20ms", 0.02f, CollisionDetectionMode::ContinuousDynamic, 0.0f, true, 1},
+        ShotCase{"BoneStep5ms", 0.005f, CollisionDetectionMode::ContinuousDynamic, 0.0f, true, 1},
+        ShotCase{"BoneStepHalfMs", 0.0005f, CollisionDetectionMode::ContinuousDynamic, 0.0f, true, 1},
+        ShotCase{"BoneGrazedStep20ms", 0.02f, CollisionDetectionMode::ContinuousDynamic, 0.12f, true, 1},
+        ShotCase{"BoneGrazedStepHalfMs", 0.0005f, CollisionDetectionMode::ContinuousDynamic, 0.12f, true, 1},
+        ShotCase{"BoneMissedStep20ms", 0.02f, CollisionDetectionMode::ContinuousDynamic, 0.14f, true, 0},
+        ShotCase{"BoneMissedStep5ms", 0.005f, CollisionDetectionMode::ContinuousDynamic, 0.14f, true, 0},
+        ShotCase{"BoneMissedStepHalfMs", 0.0005f, CollisionDetectionMode::ContinuousDynamic, 0.14f, true, 0},
+        ShotCase{"BoneDiscreteStep20ms", 0.02f, CollisionDetectionMode::Discrete, 0.0f, true, 0}),
+    testing_support::CaseName());
 
 TEST(ContactBegin, BothSidesSeeTheOtherWithTheirOwnNormalAndRelativeVelocity) {
     PhysicsScene scene;
@@ -203,7 +207,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, OverlappingPair,
                                            QuietPair{"KinematicKinematic", true, true, true, true, false},
                                            QuietPair{"StaticDynamic", false, false, true, false, true},
                                            QuietPair{"KinematicDynamic", true, true, true, false, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         testing_support::CaseName());
 
 TEST(TriggerEnter, ComesOncePerPairToBothSidesAndNeverAsAContact) {
     PhysicsScene scene;
@@ -219,6 +223,7 @@ TEST(TriggerEnter, ComesOncePerPairToBothSidesAndNeverAsAContact) {
 }
 
 struct CrossingCase {
+    const char* name;
     CollisionDetectionMode mode;
     int entries;
 };
@@ -242,8 +247,10 @@ TEST_P(FastBodyThroughThinTrigger, EntersItOnlyWhenSwept) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, FastBodyThroughThinTrigger,
-                         ::testing::Values(CrossingCase{CollisionDetectionMode::ContinuousDynamic, 1},
-                                           CrossingCase{CollisionDetectionMode::Discrete, 0}));
+                         ::testing::Values(CrossingCase{"Swept", CollisionDetectionMode::ContinuousDynamic,
+                                                        1},
+                                           CrossingCase{"Discrete", CollisionDetectionMode::Discrete, 0}),
+                         testing_support::CaseName());
 
 TEST(Callbacks, ReachTheBodyObjectWhenTheColliderSitsOnAChild) {
     PhysicsScene scene;
@@ -304,6 +311,7 @@ public:
 };
 
 struct ChangeCase {
+    const char* name;
     BallHandler::Action action;
     std::vector<std::string> delivered;
 };
@@ -335,11 +343,14 @@ TEST_P(CallbackChangingTheWorld, KeepsTheCallbacksStillToCome) {
     EXPECT_EQ(ballInWorld, GetParam().action == BallHandler::Action::MakeKinematic);
 }
 
-INSTANTIATE_TEST_SUITE_P(Actions, CallbackChangingTheWorld,
-                         ::testing::Values(ChangeCase{BallHandler::Action::Deactivate, {"Left>Ball:contact"}},
-                                           ChangeCase{BallHandler::Action::MakeKinematic,
-                                                      {"Left>Ball:contact", "Ball>Left:contact",
-                                                       "Right>Ball:contact", "Ball>Right:contact"}}));
+INSTANTIATE_TEST_SUITE_P(
+    Actions, CallbackChangingTheWorld,
+    ::testing::Values(ChangeCase{"Deactivate", BallHandler::Action::Deactivate, {"Left>Ball:contact"}},
+                      ChangeCase{"MakeKinematic",
+                                 BallHandler::Action::MakeKinematic,
+                                 {"Left>Ball:contact", "Ball>Left:contact", "Right>Ball:contact",
+                                  "Ball>Right:contact"}}),
+    testing_support::CaseName());
 
 // A kinematic crate carried along x; at its first contact it lets go.
 class Carrier : public platform::Behaviour {

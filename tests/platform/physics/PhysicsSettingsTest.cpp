@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "PhysicsTestKit.h"
+#include "support/CaseName.h"
 
 namespace {
 
@@ -92,9 +93,10 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenFile{"LayerOutOfRange", R"({"gravity": [0, -1, 0], "ignoredLayerPairs": [[1, 2], [3, 32]]})",
                    "/ignoredLayerPairs/1: "},
         BrokenFile{"Misspelt", R"({"gravty": [0, -1, 0]})", "/gravty: unknown setting"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing_support::CaseName());
 
 struct LayerPair {
+    const char* name;
     int ball;
     int box;
     bool lands;
@@ -122,7 +124,10 @@ TEST_P(LayerMatrix, CollidersOfLayersThatDoNotCollideNeverTouch) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Pairs, LayerMatrix,
-                         ::testing::Values(LayerPair{3, 4, false}, LayerPair{4, 3, false},
-                                           LayerPair{3, 3, true}, LayerPair{5, 4, true}));
+                         ::testing::Values(LayerPair{"IgnoredPair", 3, 4, false},
+                                           LayerPair{"IgnoredPairReversed", 4, 3, false},
+                                           LayerPair{"SameLayer", 3, 3, true},
+                                           LayerPair{"OtherPair", 5, 4, true}),
+                         testing_support::CaseName());
 
 }  // namespace

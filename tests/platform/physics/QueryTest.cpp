@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "PhysicsTestKit.h"
+#include "support/CaseName.h"
 
 namespace {
 
@@ -64,9 +65,10 @@ INSTANTIATE_TEST_SUITE_P(Masks, RayAlongTwoLayers,
                                            RayCase{"ReachesFarOnly", LayerMask::Only(4), 9.6f, "Far", 9.5f},
                                            RayCase{"Unlimited", LayerMask::Only(4),
                                                    platform::PhysicsWorld::Unlimited, "Far", 9.5f}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         testing_support::CaseName());
 
 struct TriggerRayCase {
+    const char* name;
     bool setting;
     TriggerQuery query;
     const char* expected;
@@ -88,11 +90,13 @@ TEST_P(RayPastATrigger, HitsItAsTheSettingOrTheCallSays) {
         std::string(GetParam().expected) == "Zone" ? 1u : 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Settings, RayPastATrigger,
-                         ::testing::Values(TriggerRayCase{true, TriggerQuery::UseSettings, "Zone"},
-                                           TriggerRayCase{false, TriggerQuery::UseSettings, "Wall"},
-                                           TriggerRayCase{true, TriggerQuery::Ignore, "Wall"},
-                                           TriggerRayCase{false, TriggerQuery::Collide, "Zone"}));
+INSTANTIATE_TEST_SUITE_P(
+    Settings, RayPastATrigger,
+    ::testing::Values(TriggerRayCase{"SettingHits", true, TriggerQuery::UseSettings, "Zone"},
+                      TriggerRayCase{"SettingPasses", false, TriggerQuery::UseSettings, "Wall"},
+                      TriggerRayCase{"IgnoreOverrides", true, TriggerQuery::Ignore, "Wall"},
+                      TriggerRayCase{"CollideOverrides", false, TriggerQuery::Collide, "Zone"}),
+    testing_support::CaseName());
 
 TEST(Raycast, NamesTheChildColliderOfABodyThatHasSeveral) {
     PhysicsScene scene;
@@ -178,7 +182,7 @@ INSTANTIATE_TEST_SUITE_P(Shapes, OverlapAtTheRim,
                                            OverlapCase{"CapsuleIn", "capsule", 2.49f, true},
                                            OverlapCase{"CapsuleOut", "capsule", 2.51f, false},
                                            OverlapCase{"Centred", "box", 0.0f, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         testing_support::CaseName());
 
 TEST(OverlapSphere, ListsEveryColliderOnTheMaskInJoinOrder) {
     PhysicsScene scene;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "PhysicsTestKit.h"
+#include "support/CaseName.h"
 
 namespace {
 
@@ -31,6 +32,7 @@ RigidBody& FreeBall(PhysicsScene& scene, Vec3 position = Vec3(0.0f)) {
 }
 
 struct ForceCase {
+    const char* name;
     ForceMode mode;
     float atOnce;      // change of speed before the next step
     float afterAStep;  // after one step of 0.02 s
@@ -49,11 +51,13 @@ TEST_P(PushOfTen, ChangesTheVelocityAsItsModeSays) {
     EXPECT_NEAR(ball.Velocity().x, GetParam().afterAStep, 1e-5f) << "a force acts over one step only";
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, PushOfTen,
-                         ::testing::Values(ForceCase{ForceMode::Force, 0.0f, 10.0f / 2.0f * 0.02f},
-                                           ForceCase{ForceMode::Acceleration, 0.0f, 10.0f * 0.02f},
-                                           ForceCase{ForceMode::Impulse, 10.0f / 2.0f, 10.0f / 2.0f},
-                                           ForceCase{ForceMode::VelocityChange, 10.0f, 10.0f}));
+INSTANTIATE_TEST_SUITE_P(
+    Modes, PushOfTen,
+    ::testing::Values(ForceCase{"Force", ForceMode::Force, 0.0f, 10.0f / 2.0f * 0.02f},
+                      ForceCase{"Acceleration", ForceMode::Acceleration, 0.0f, 10.0f * 0.02f},
+                      ForceCase{"Impulse", ForceMode::Impulse, 10.0f / 2.0f, 10.0f / 2.0f},
+                      ForceCase{"VelocityChange", ForceMode::VelocityChange, 10.0f, 10.0f}),
+    testing_support::CaseName());
 
 class TwistOfOne : public ::testing::TestWithParam<ForceCase> {};
 
@@ -66,11 +70,13 @@ TEST_P(TwistOfOne, ChangesTheSpinAsItsModeSays) {
     ExpectNear(ball.AngularVelocity(), {0.0f, GetParam().afterAStep, 0.0f}, 1e-4f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, TwistOfOne,
-                         ::testing::Values(ForceCase{ForceMode::Force, 0.0f, 1.0f / 0.2f * 0.02f},
-                                           ForceCase{ForceMode::Acceleration, 0.0f, 1.0f * 0.02f},
-                                           ForceCase{ForceMode::Impulse, 1.0f / 0.2f, 1.0f / 0.2f},
-                                           ForceCase{ForceMode::VelocityChange, 1.0f, 1.0f}));
+INSTANTIATE_TEST_SUITE_P(
+    Modes, TwistOfOne,
+    ::testing::Values(ForceCase{"Force", ForceMode::Force, 0.0f, 1.0f / 0.2f * 0.02f},
+                      ForceCase{"Acceleration", ForceMode::Acceleration, 0.0f, 1.0f * 0.02f},
+                      ForceCase{"Impulse", ForceMode::Impulse, 1.0f / 0.2f, 1.0f / 0.2f},
+                      ForceCase{"VelocityChange", ForceMode::VelocityChange, 1.0f, 1.0f}),
+    testing_support::CaseName());
 
 TEST(RigidBodyForces, AForceOffTheCentreAlsoTurnsTheBody) {
     PhysicsScene scene;
@@ -111,7 +117,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BlastCase{"Below", {0.0f, -3.0f, 0.0f}, 5.0f, 0.0f, {0.0f, -5.0f, 0.0f}},
                       BlastCase{"Lifted", {2.0f, 0.0f, 0.0f}, 5.0f, 1.0f, LiftedPush},
                       BlastCase{"NoRadiusReachesAll", {0.0f, 0.0f, 50.0f}, 0.0f, 0.0f, {0.0f, 0.0f, 10.0f}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing_support::CaseName());
 
 TEST(RigidBodyForces, ABlastLeavesABodyOutsideItsRadiusAsleepAndUntouched) {
     PhysicsScene scene;
@@ -132,6 +138,7 @@ TEST(RigidBodyForces, ABlastLeavesABodyOutsideItsRadiusAsleepAndUntouched) {
 }
 
 struct SpinCase {
+    const char* name;
     float cap;
     float expected;
 };
@@ -150,8 +157,10 @@ TEST_P(SpinCap, HoldsAfterEveryStep) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Caps, SpinCap,
-                         ::testing::Values(SpinCase{7.0f, 7.0f}, SpinCase{50.0f, 50.0f},
-                                           SpinCase{std::numeric_limits<float>::max(), 100.0f}));
+                         ::testing::Values(SpinCase{"Seven", 7.0f, 7.0f}, SpinCase{"Fifty", 50.0f, 50.0f},
+                                           SpinCase{"NoneBelowTheSpin", std::numeric_limits<float>::max(),
+                                                    100.0f}),
+                         testing_support::CaseName());
 
 TEST(RigidBodyMotion, DragDecaysTheSpeedExponentially) {
     PhysicsScene scene;
@@ -210,7 +219,10 @@ TEST_P(Waker, WakesASleepingBody) {
     EXPECT_GT(std::abs(ball.Position().x), 0.05f) << "and moves";
 }
 
-INSTANTIATE_TEST_SUITE_P(Ways, Waker, ::testing::Values("push", "touch"));
+INSTANTIATE_TEST_SUITE_P(Ways, Waker, ::testing::Values("push", "touch"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.param);
+                         });
 
 // Raises the platform it sits on by one unit per second, through its transform.
 class Lift : public platform::Behaviour {
@@ -234,6 +246,12 @@ TEST(KinematicBody, FollowsItsTransformAndCarriesWhatRestsOnIt) {
     EXPECT_NEAR(ball.Position().y, 2.0f, 0.02f);
     EXPECT_EQ(lift.Object().GetTransform().Position().y, lift.Position().y)
         << "the transform is never written";
+}
+
+// A rig scaled alike on every axis, or stretched (no single pose then describes a turned child).
+std::string RigScaleName(const ::testing::TestParamInfo<Vec3>& info) {
+    const Vec3 scale = info.param;
+    return scale.x == scale.y && scale.y == scale.z ? "Uniform" : "Stretched";
 }
 
 class KinematicUnderARig : public ::testing::TestWithParam<Vec3> {};
@@ -266,7 +284,8 @@ TEST_P(KinematicUnderARig, FollowsItsTransformThroughBonesAbove) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Scales, KinematicUnderARig, ::testing::Values(Vec3(0.5f), Vec3(0.5f, 1.0f, 2.0f)));
+INSTANTIATE_TEST_SUITE_P(Scales, KinematicUnderARig, ::testing::Values(Vec3(0.5f), Vec3(0.5f, 1.0f, 2.0f)),
+                         RigScaleName);
 
 TEST(KinematicBody, PutUnderAnotherParentItFollowsItsNewPlace) {
     PhysicsScene scene;
@@ -372,7 +391,7 @@ INSTANTIATE_TEST_SUITE_P(
                         return Vec3(0.0f);
                     },
                     6}),
-    [](const ::testing::TestParamInfo<StillChange>& info) { return std::string(info.param.name); });
+    testing_support::CaseName());
 
 class UnderARig : public ::testing::TestWithParam<Vec3> {};
 
@@ -415,7 +434,8 @@ TEST_P(UnderARig, ADynamicBodyWritesItsPoseThroughParentsThatAreBonesThemselves)
     EXPECT_LT(hips.GetTransform().Position().y, 1.0f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Scales, UnderARig, ::testing::Values(Vec3(0.5f), Vec3(0.5f, 1.0f, 2.0f)));
+INSTANTIATE_TEST_SUITE_P(Scales, UnderARig, ::testing::Values(Vec3(0.5f), Vec3(0.5f, 1.0f, 2.0f)),
+                         RigScaleName);
 
 TEST(DynamicBody, MovedByCodeItTeleportsAndKeepsItsVelocity) {
     PhysicsScene scene;
