@@ -38,7 +38,9 @@ public:
 
 private:
     void Read();
-    void Save();
+    void Save(const std::string& key);
+    // Returns why the file could not be written, or an empty string.
+    std::string SaveUnderLock(const std::string& key);
 
     std::filesystem::path _file;
     Log& _log;
