@@ -247,6 +247,14 @@ int PreferenceStore::GetInt(std::string_view key, int fallback) const {
     return fallback;
 }
 
+std::string PreferenceStore::ValueText(std::string_view key) const {
+    const auto found = _values.find(std::string(key));
+    if (found == _values.end()) {
+        return {};
+    }
+    return found->dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+}
+
 void PreferenceStore::SetInt(std::string_view key, int value) {
     _values[std::string(key)] = value;
     Save(std::string(key));

@@ -32,6 +32,8 @@ public:
     bool HasKey(std::string_view key) const;
     // `fallback` when the key is absent or its value is not an integer that fits an int.
     int GetInt(std::string_view key, int fallback = 0) const;
+    // The stored value as JSON text (`4`, `"abc"`, `null`), for messages; empty when the key is absent.
+    std::string ValueText(std::string_view key) const;
     // Stored in memory and written through to the file at once. When the write fails, the error is
     // logged, the file keeps its old content and the value still holds for the rest of the run.
     void SetInt(std::string_view key, int value);
