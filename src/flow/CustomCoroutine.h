@@ -27,7 +27,7 @@ public:
 
     // Finished is raised after a run has ended by itself; each form keeps its own subscribers. The
     // callback is heard until the returned connection ends.
-    [[nodiscard]] virtual platform::EventConnection SubscribeFinished(std::function<void()> callback) = 0;
+    virtual platform::EventConnection SubscribeFinished(std::function<void()> callback) = 0;
 
     platform::Behaviour& Owner() const { return *_owner; }
     const std::string& Name() const { return _name; }
@@ -79,7 +79,7 @@ public:
         Begin(ticket, Process(ticket, std::move(args)...));
     }
 
-    [[nodiscard]] platform::EventConnection SubscribeFinished(std::function<void()> callback) override {
+    platform::EventConnection SubscribeFinished(std::function<void()> callback) override {
         return Finished.Subscribe(std::move(callback));
     }
 

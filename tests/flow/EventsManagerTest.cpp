@@ -67,6 +67,24 @@ TEST(EventsManagerTest, AListenerThatOutlivesItsHubEndsItsConnectionWithoutEffec
     EXPECT_EQ(victories, 1);
 }
 
+TEST(EventsManagerTest, AHubAndItsListenersUnloadTogetherInEitherOrderOfCreation) {
+    for (const bool listenerFirst : {true, false}) {
+        testing_support::TestEngine world;
+        int victories = 0;
+        platform::SceneObject& first = world.Create(listenerFirst ? "Listener" : "Hub");
+        platform::SceneObject& second = world.Create(listenerFirst ? "Hub" : "Listener");
+        platform::SceneObject& listenerObject = listenerFirst ? first : second;
+        HoldingListener& listener = listenerObject.AddComponent<HoldingListener>();
+        EventsManager& hub = (listenerFirst ? second : first).AddComponent<EventsManager>();
+        listener.victories = &victories;
+        listener.Listen(hub);
+        hub.EnableVictory(1.0f);
+
+        world.engine->Scenes().LoadEmpty("Next level");
+        EXPECT_EQ(victories, 1) << (listenerFirst ? "listener first" : "hub first");
+    }
+}
+
 TEST(EventsManagerTest, RaisesWithoutSubscribersDoNothingAndProvidersAnswerEmpty) {
     testing_support::TestEngine world;
     EventsManager& hub = world.Create("Hub").AddComponent<EventsManager>();

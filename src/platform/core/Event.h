@@ -40,8 +40,8 @@ public:
     Event& operator=(const Event&) = delete;
 
     template <class Object, class Class>
-    requires std::is_base_of_v<Class, Object>
-    [[nodiscard]] EventConnection Subscribe(Object* object, Result (Class::*method)(Args...)) {
+    requires std::is_base_of_v<Class, Object> EventConnection Subscribe(Object* object,
+                                                                        Result (Class::*method)(Args...)) {
         Class* target = object;
         return Add([target, method](Args... args) -> Result {
             return (target->*method)(std::forward<Args>(args)...);
@@ -49,8 +49,8 @@ public:
     }
 
     template <class Callable>
-    requires std::is_invocable_r_v<Result, Callable&, Args...>
-    [[nodiscard]] EventConnection Subscribe(Callable&& callable) {
+    requires std::is_invocable_r_v<Result, Callable&, Args...> EventConnection
+    Subscribe(Callable&& callable) {
         return Add(std::function<Result(Args...)>(std::forward<Callable>(callable)));
     }
 

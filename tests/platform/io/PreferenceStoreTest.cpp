@@ -296,8 +296,9 @@ TEST_F(PreferenceStoreTest, EachSetIntWritesAPrefsTraceRecord) {
     EXPECT_EQ(records[1], expected);
 }
 
-// A child process running `body` against the store on `file`, with its own quiet log. The child exits
-// with 0 when its log holds no error, and dies with the test process if that ends first.
+// Starts a child process running `body` against the store on `file`, with its own quiet log, and
+// returns its id, or -1 when none could be started. The child exits with 0 when its log holds no
+// error, and dies with the test process if that ends first.
 pid_t StartWriter(const std::filesystem::path& file, void (*body)(PreferenceStore& store, int writer),
                   int writer) {
     const pid_t child = ::fork();
@@ -333,6 +334,7 @@ TEST_F(PreferenceStoreTest, WritersKilledAtAnyMomentLeaveTheOldOrANewValue) {
         std::vector<pid_t> writers;
         for (int writer = 1; writer <= Writers; ++writer) {
             writers.push_back(StartWriter(_file, SaveLevelsUntilKilled, writer));
+            ASSERT_GT(writers.back(), 0) << "cannot start a writer process";
         }
         for (const pid_t writer : writers) {
             ::usleep(static_cast<useconds_t>(pause(random)));
@@ -342,8 +344,9 @@ TEST_F(PreferenceStoreTest, WritersKilledAtAnyMomentLeaveTheOldOrANewValue) {
 
         const Json stored = Json::parse(Contents(_file), nullptr, false);
         ASSERT_TRUE(stored.is_object()) << "round " << round << ": " << Contents(_file);
-        ASSERT_TRUE(stored["CurrentLevel"].is_number_integer()) << "round " << round << ": " << stored;
-        const int level = stored["CurrentLevel"].get<int>();
+        ASSERT_TRUE(stored.value("CurrentLevel", Json()).is_number_integer())
+            << "round " << round << ": " << stored;
+        const int level = stored.at("CurrentLevel").get<int>();
         const bool written = level == 1 || (level / WriterStride >= 1 && level / WriterStride <= Writers &&
                                             level % WriterStride != 0);
         ASSERT_TRUE(written) << "round " << round << ": " << level;
@@ -370,6 +373,7 @@ TEST_F(PreferenceStoreTest, WritersSavingAtOnceKeepEachOthersKeys) {
     std::vector<pid_t> writers;
     for (int writer = 1; writer <= Writers; ++writer) {
         writers.push_back(StartWriter(_file, SaveOwnKey, writer));
+        ASSERT_GT(writers.back(), 0) << "cannot start a writer process";
     }
     for (const pid_t writer : writers) {
         int status = -1;
@@ -378,9 +382,9 @@ TEST_F(PreferenceStoreTest, WritersSavingAtOnceKeepEachOthersKeys) {
     }
 
     const Json stored = Json::parse(Contents(_file));
-    EXPECT_EQ(stored["Volume"], 0.5);
+    EXPECT_EQ(stored.value("Volume", Json()), 0.5);
     for (int writer = 1; writer <= Writers; ++writer) {
-        EXPECT_EQ(stored["Writer" + std::to_string(writer)], 10) << stored;
+        EXPECT_EQ(stored.value("Writer" + std::to_string(writer), Json()), 10) << stored;
     }
     EXPECT_TRUE(Temporaries(_file).empty());
 }
