@@ -296,6 +296,18 @@ TEST_F(PreferenceStoreTest, EachSetIntWritesAPrefsTraceRecord) {
     EXPECT_EQ(records[1], expected);
 }
 
+TEST_F(PreferenceStoreTest, ASaveKeepsWhatAnotherStoreSavedSinceThisOneWasRead) {
+    PreferenceStore first(_file, _log, _trace);
+    PreferenceStore second(_file, _log, _trace);
+    first.SetInt("CurrentLevel", 4);
+    first.SetInt("Coins", 9);
+    second.SetInt("CurrentLevel", 6);
+
+    EXPECT_EQ(Json::parse(Contents(_file)), Json::parse(R"({"CurrentLevel": 6, "Coins": 9})"));
+    EXPECT_EQ(second.GetInt("Coins"), 9);
+    EXPECT_TRUE(Errors().empty());
+}
+
 // Starts a child process running `body` against the store on `file`, with its own quiet log, and
 // returns its id, or -1 when none could be started. The child exits with 0 when its log holds no
 // error, and dies with the test process if that ends first.
