@@ -112,8 +112,9 @@ struct Counter {
 void RaiseEventWithTenSubscribers(benchmark::State& state) {
     std::vector<Counter> counters(10);
     platform::Event<void(float)> event;
+    std::vector<platform::EventConnection> connections;
     for (Counter& counter : counters) {
-        event.Subscribe(&counter, &Counter::Hit);
+        connections.push_back(event.Subscribe(&counter, &Counter::Hit));
     }
     for (auto _ : state) {
         event.Raise(2.4f);

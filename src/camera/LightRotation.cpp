@@ -12,16 +12,24 @@ void LightRotation::Reflect(platform::TypeBuilder<LightRotation>& type) {
 }
 
 void LightRotation::OnStart() {
-    if (EventsManager::Instance != nullptr) {
-        EventsManager::Instance->OnFirstTap.Subscribe(this, &LightRotation::StartRotation);
-    }
+    ListenForFirstTap();
     _rotater = std::make_unique<CustomCoroutine<>>(*this, &LightRotation::Rotation, "Rotation");
     GetTransform().SetRotation(platform::math::FromEuler(_startRotation));
 }
 
+void LightRotation::OnEnabled() {
+    if (IsStarted()) {
+        ListenForFirstTap();
+    }
+}
+
 void LightRotation::OnDisabled() {
+    _firstTap.Disconnect();
+}
+
+void LightRotation::ListenForFirstTap() {
     if (EventsManager::Instance != nullptr) {
-        EventsManager::Instance->OnFirstTap.Unsubscribe(this, &LightRotation::StartRotation);
+        _firstTap = EventsManager::Instance->OnFirstTap.Subscribe(this, &LightRotation::StartRotation);
     }
 }
 

@@ -25,15 +25,16 @@ public:
     // Ends the run in progress, if any, without raising Finished.
     void Stop();
 
-    // Finished is raised after a run has ended by itself; each form keeps its own subscribers.
-    virtual void SubscribeFinished(const void* key, std::function<void()> callback) = 0;
-    virtual void UnsubscribeFinished(const void* key) = 0;
+    // Finished is raised after a run has ended by itself; each form keeps its own subscribers. The
+    // callback is heard until the returned connection ends.
+    virtual platform::EventConnection SubscribeFinished(std::function<void()> callback) = 0;
 
     platform::Behaviour& Owner() const { return *_owner; }
     const std::string& Name() const { return _name; }
 
 protected:
-    CustomCoroutineBase(platform::Behaviour& owner, std::string name) : _owner(&owner), _name(std::move(name)) {}
+    CustomCoroutineBase(platform::Behaviour& owner, std::string name)
+        : _owner(&owner), _name(std::move(name)) {}
 
     // Each run gets a ticket; only the newest run may mark the handle idle.
     std::uint64_t NextTicket() { return ++_ticket; }
@@ -78,10 +79,9 @@ public:
         Begin(ticket, Process(ticket, std::move(args)...));
     }
 
-    void SubscribeFinished(const void* key, std::function<void()> callback) override {
-        Finished.Subscribe(key, std::move(callback));
+    platform::EventConnection SubscribeFinished(std::function<void()> callback) override {
+        return Finished.Subscribe(std::move(callback));
     }
-    void UnsubscribeFinished(const void* key) override { Finished.Unsubscribe(key); }
 
 private:
     platform::Routine Process(std::uint64_t ticket, Args... args) {

@@ -52,6 +52,9 @@ void LevelManager::OnStart() {
     if (_loadSpecificLevel >= 1) {
         _currentTestLevel = _loadSpecificLevel;
     }
+    if (_loadSpecificLevel == 0) {
+        ReportDamagedSave();
+    }
     LoadLevel();
 }
 
@@ -59,6 +62,16 @@ void LevelManager::OnDestroyed() {
     if (Instance == this) {
         Instance = nullptr;
     }
+}
+
+void LevelManager::ReportDamagedSave() const {
+    const platform::PreferenceStore& prefs = GetEngine().Prefs();
+    // Every value below 1 (and every value that is no int at all, read as 0) plays level 1.
+    if (!prefs.HasKey(_saveLevelKey) || prefs.GetInt(_saveLevelKey, 0) >= 1) {
+        return;
+    }
+    GetEngine().GetLog().Error("prefs: " + prefs.File().string() + ": \"" + _saveLevelKey + "\" holds " +
+                               prefs.ValueText(_saveLevelKey) + ", not a level number; playing level 1");
 }
 
 int LevelManager::SelectLevel(int number) const {

@@ -30,6 +30,10 @@ public:
     void OnDestroyed() override;
 
 private:
+    // In normal play, a stored level that is no level number (a string, a fraction, null, below 1,
+    // beyond an int) plays level 1 and is logged once, at the start; the value stays in the store
+    // until the next saved progress replaces it.
+    void ReportDamagedSave() const;
     // Levels up to the last scene play in their own scene; higher ones in a level scene drawn by the
     // shared generator seeded with how far the number lies beyond the last scene.
     int SelectLevel(int number) const;

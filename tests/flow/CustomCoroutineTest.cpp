@@ -45,7 +45,7 @@ protected:
 TEST_F(CustomCoroutineTest, StopOnAnIdleHandleChangesNothingAndRaisesNothing) {
     CustomCoroutine<int> handle(owner, &Owner::Count, "Count");
     int finished = 0;
-    handle.Finished.Subscribe(this, [&] { ++finished; });
+    const platform::EventConnection listening = handle.Finished.Subscribe([&] { ++finished; });
     handle.Stop();
     EXPECT_FALSE(handle.IsProcessing());
     EXPECT_EQ(finished, 0);
@@ -54,7 +54,8 @@ TEST_F(CustomCoroutineTest, StopOnAnIdleHandleChangesNothingAndRaisesNothing) {
 TEST_F(CustomCoroutineTest, ARunThatEndsByItselfBecomesIdleThenRaisesFinished) {
     CustomCoroutine<int> handle(owner, &Owner::Count, "Count");
     std::vector<bool> processingSeenInFinished;
-    handle.Finished.Subscribe(this, [&] { processingSeenInFinished.push_back(handle.IsProcessing()); });
+    const platform::EventConnection listening =
+        handle.Finished.Subscribe([&] { processingSeenInFinished.push_back(handle.IsProcessing()); });
     handle.Start(2);
     EXPECT_TRUE(handle.IsProcessing());
     world.Frames(1);
@@ -68,7 +69,7 @@ TEST_F(CustomCoroutineTest, ARunThatEndsByItselfBecomesIdleThenRaisesFinished) {
 TEST_F(CustomCoroutineTest, StartOnARunningHandleBeginsAFreshRunWithTheNewArguments) {
     CustomCoroutine<std::string, float, int, bool> handle(owner, &Owner::Remember, "Remember");
     int finished = 0;
-    handle.Finished.Subscribe(this, [&] { ++finished; });
+    const platform::EventConnection listening = handle.Finished.Subscribe([&] { ++finished; });
     handle.Start("first", 1.0f, 2, true);
     handle.Start("second", 3.0f, 4, false);
     world.Frames(3);
@@ -79,7 +80,7 @@ TEST_F(CustomCoroutineTest, StartOnARunningHandleBeginsAFreshRunWithTheNewArgume
 TEST_F(CustomCoroutineTest, StopEndsTheInnerRoutineWithoutFinished) {
     CustomCoroutine<int> handle(owner, &Owner::Count, "Count");
     int finished = 0;
-    handle.Finished.Subscribe(this, [&] { ++finished; });
+    const platform::EventConnection listening = handle.Finished.Subscribe([&] { ++finished; });
     handle.Start(5);
     world.Frames(2);
     handle.Stop();
@@ -103,7 +104,7 @@ TEST_F(CustomCoroutineTest, TwoHandlesOnOneOwnerAreIndependent) {
 TEST_F(CustomCoroutineTest, StartingAgainFromFinishedBeginsAnUndisturbedRun) {
     CustomCoroutine<int> handle(owner, &Owner::Count, "Count");
     int runs = 0;
-    handle.Finished.Subscribe(this, [&] {
+    const platform::EventConnection listening = handle.Finished.Subscribe([&] {
         if (++runs < 3) {
             handle.Start(1);
         }
@@ -118,7 +119,7 @@ TEST_F(CustomCoroutineTest, StartingAgainFromFinishedBeginsAnUndisturbedRun) {
 TEST_F(CustomCoroutineTest, ARoutineThatEndsWithoutWaitingLeavesTheHandleIdle) {
     CustomCoroutine<> handle(owner, &Owner::Instant, "Instant");
     int finished = 0;
-    handle.Finished.Subscribe(this, [&] { ++finished; });
+    const platform::EventConnection listening = handle.Finished.Subscribe([&] { ++finished; });
     handle.Start();
     EXPECT_FALSE(handle.IsProcessing());
     EXPECT_EQ(finished, 1);
@@ -127,7 +128,7 @@ TEST_F(CustomCoroutineTest, ARoutineThatEndsWithoutWaitingLeavesTheHandleIdle) {
 TEST_F(CustomCoroutineTest, DeactivatingTheOwnerEndsTheRunSilently) {
     CustomCoroutine<int> handle(owner, &Owner::Count, "Count");
     int finished = 0;
-    handle.Finished.Subscribe(this, [&] { ++finished; });
+    const platform::EventConnection listening = handle.Finished.Subscribe([&] { ++finished; });
     handle.Start(3);
     owner.Object().SetActive(false);
     world.Frames(4);
@@ -139,11 +140,10 @@ TEST_F(CustomCoroutineTest, AnyFormCanBeListenedToThroughTheBase) {
     CustomCoroutine<int> handle(owner, &Owner::Count, "Count");
     game::CustomCoroutineBase& base = handle;
     int finished = 0;
-    int key = 0;
-    base.SubscribeFinished(&key, [&] { ++finished; });
+    platform::EventConnection listening = base.SubscribeFinished([&] { ++finished; });
     handle.Start(1);
     world.Frames(1);
-    base.UnsubscribeFinished(&key);
+    listening.Disconnect();
     handle.Start(1);
     world.Frames(1);
     EXPECT_EQ(finished, 1);

@@ -20,6 +20,71 @@ struct Listener : platform::Behaviour {
     }
 };
 
+// Counts victories in a counter outside itself, so that calls after its destruction would show.
+struct HoldingListener : platform::Behaviour {
+    int* victories = nullptr;
+    platform::EventConnection heard;
+    void Listen(EventsManager& hub) { heard = hub.OnVictory.Subscribe(this, &HoldingListener::Victory); }
+    void Victory(float) { ++*victories; }
+};
+
+TEST(EventsManagerTest, AnUnloadedListenerIsNeverCalledByAHubThatStays) {
+    testing_support::GameTestEngine world;
+    platform::SceneObject& hubObject = world.Create("Hub");
+    EventsManager& hub = hubObject.AddComponent<EventsManager>();
+    world.engine->Scenes().KeepAcrossLoads(hubObject);
+    int victories = 0;
+    HoldingListener& listener = world.Create("Listener").AddComponent<HoldingListener>();
+    listener.victories = &victories;
+    listener.Listen(hub);
+    hub.EnableVictory(1.0f);
+
+    world.engine->Scenes().LoadEmpty("Next level");
+    hub.EnableVictory(1.0f);
+
+    EXPECT_EQ(victories, 1);
+    EXPECT_FALSE(hub.OnVictory.HasSubscribers());
+}
+
+TEST(EventsManagerTest, AListenerThatOutlivesItsHubEndsItsConnectionWithoutEffect) {
+    testing_support::GameTestEngine world;
+    EventsManager& hub = world.Create("Hub").AddComponent<EventsManager>();
+    platform::SceneObject& listenerObject = world.Create("Listener");
+    world.engine->Scenes().KeepAcrossLoads(listenerObject);
+    int victories = 0;
+    HoldingListener& listener = listenerObject.AddComponent<HoldingListener>();
+    listener.victories = &victories;
+    listener.Listen(hub);
+
+    platform::Scene& next = world.engine->Scenes().LoadEmpty("Next level");
+    EXPECT_FALSE(listener.heard.IsConnected());
+    listener.heard.Disconnect();
+    EventsManager& nextHub = next.CreateObject("Hub").AddComponent<EventsManager>();
+    nextHub.EnableVictory(1.0f);
+    listener.Listen(nextHub);
+    nextHub.EnableVictory(1.0f);
+
+    EXPECT_EQ(victories, 1);
+}
+
+TEST(EventsManagerTest, AHubAndItsListenersUnloadTogetherInEitherOrderOfCreation) {
+    for (const bool listenerFirst : {true, false}) {
+        testing_support::GameTestEngine world;
+        int victories = 0;
+        platform::SceneObject& first = world.Create(listenerFirst ? "Listener" : "Hub");
+        platform::SceneObject& second = world.Create(listenerFirst ? "Hub" : "Listener");
+        platform::SceneObject& listenerObject = listenerFirst ? first : second;
+        HoldingListener& listener = listenerObject.AddComponent<HoldingListener>();
+        EventsManager& hub = (listenerFirst ? second : first).AddComponent<EventsManager>();
+        listener.victories = &victories;
+        listener.Listen(hub);
+        hub.EnableVictory(1.0f);
+
+        world.engine->Scenes().LoadEmpty("Next level");
+        EXPECT_EQ(victories, 1) << (listenerFirst ? "listener first" : "hub first");
+    }
+}
+
 TEST(EventsManagerTest, RaisesWithoutSubscribersDoNothingAndProvidersAnswerEmpty) {
     testing_support::GameTestEngine world;
     EventsManager& hub = world.Create("Hub").AddComponent<EventsManager>();
@@ -35,7 +100,7 @@ TEST(EventsManagerTest, TheHubRegistersAtCreationAndIsReplacedByTheNextLevelsHub
     testing_support::GameTestEngine world;
     EventsManager& first = world.Create("Hub").AddComponent<EventsManager>();
     Listener& oldListener = world.Create("Listener").AddComponent<Listener>();
-    first.OnVictory.Subscribe(&oldListener, &Listener::Victory);
+    const platform::EventConnection heard = first.OnVictory.Subscribe(&oldListener, &Listener::Victory);
     EXPECT_EQ(EventsManager::Instance, &first);
 
     platform::Scene& next = world.engine->Scenes().LoadEmpty("Next level");
@@ -55,8 +120,8 @@ TEST(EventsManagerTest, ARaiseReachesSubscribersWithItsPayloadAndIsTraced) {
     platform::Scene& scene = engine->Scenes().LoadEmpty();
     EventsManager& hub = scene.CreateObject("Hub").AddComponent<EventsManager>();
     Listener& listener = scene.CreateObject("Listener").AddComponent<Listener>();
-    hub.OnVictory.Subscribe(&listener, &Listener::Victory);
-    hub.OnVictory.Subscribe(&listener, &Listener::Victory);
+    const platform::EventConnection once = hub.OnVictory.Subscribe(&listener, &Listener::Victory);
+    const platform::EventConnection twice = hub.OnVictory.Subscribe(&listener, &Listener::Victory);
     hub.EnableVictory(2.4f);
     hub.FirstTap();
     engine->GetTrace().Flush();

@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <optional>
+#include <ostream>
 #include <string>
+#include <vector>
 
 #include "flow/ButtonsActions.h"
 #include "flow/LevelManager.h"
@@ -14,11 +19,22 @@ using game::ButtonsActions;
 using game::LevelManager;
 using testing_support::QuietSettings;
 using testing_support::TemporaryFolder;
+using Json = nlohmann::ordered_json;
+
+// The JSON text stored under "CurrentLevel", or nothing for no saved level.
+struct SavedJson {
+    std::optional<std::string> text;
+};
 
 // A build of a manager scene and `levels` level scenes; the manager's launch mode is authored.
 class LevelProgression {
 public:
-    LevelProgression(int levels, int launchMode, std::optional<int> saved) {
+    LevelProgression(int levels, int launchMode, std::optional<int> saved)
+        : LevelProgression(
+              levels, launchMode,
+              SavedJson{saved ? std::optional<std::string>(std::to_string(*saved)) : std::nullopt}) {}
+
+    LevelProgression(int levels, int launchMode, const SavedJson& saved) {
         std::string list = R"("scenes/Manager.json")";
         for (int i = 1; i <= levels; ++i) {
             const std::string name = "scenes/Level" + std::to_string(i) + ".json";
@@ -33,8 +49,8 @@ public:
             "scenes/Manager.json",
             R"({"objects": [{"name": "Manager", "components": [{"type": "LevelManager", "_loadSpecificLevel": )" +
                 std::to_string(launchMode) + "}]}]}");
-        if (saved) {
-            home.Write("prefs.json", R"({"CurrentLevel": )" + std::to_string(*saved) + "}");
+        if (saved.text) {
+            prefsFile = home.Write("prefs.json", R"({"CurrentLevel": )" + *saved.text + "}");
         }
         engine = app::MakeGameEngine(QuietSettings(home, content.Path()));
         platform::LoadErrors errors;
@@ -56,10 +72,26 @@ public:
         engine->Tick(1.0 / 60.0);
     }
 
+    std::vector<std::string> Errors() const {
+        std::vector<std::string> errors;
+        for (const platform::LogLine& line : engine->GetLog().Recent()) {
+            if (line.level == platform::LogLevel::Error) {
+                errors.push_back(line.text);
+            }
+        }
+        return errors;
+    }
+
     TemporaryFolder content;
     TemporaryFolder home;
+    std::filesystem::path prefsFile;
     std::unique_ptr<platform::Engine> engine;
 };
+
+std::string ReadText(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
 
 // The scene a level beyond the last scene plays in: a draw of the seeded shared generator.
 int DrawnScene(int level, int sceneCount) {
@@ -91,6 +123,57 @@ INSTANTIATE_TEST_SUITE_P(Levels, LevelMappingTest,
                                            MappingCase{"FarBeyond", 250, 0}, MappingCase{"Zero", 0, 1},
                                            MappingCase{"Negative", -3, 1}),
                          testing_support::CaseName());
+
+struct DamagedLevelCase {
+    const char* name;
+    std::string json;  // stored under "CurrentLevel"
+};
+
+void PrintTo(const DamagedLevelCase& damaged, std::ostream* out) {
+    *out << damaged.json;
+}
+
+class DamagedLevelTest : public ::testing::TestWithParam<DamagedLevelCase> {};
+
+TEST_P(DamagedLevelTest, PlaysLevelOneLogsTheValueOnceAndKeepsItUntilProgressIsSaved) {
+    const std::string& json = GetParam().json;
+    LevelProgression run(10, 0, SavedJson{json});
+    run.Press(&ButtonsActions::RestartLevel);
+
+    EXPECT_EQ(run.Scene(), 1);
+    EXPECT_EQ(run.Errors(),
+              (std::vector<std::string>{"prefs: " + run.prefsFile.string() + ": \"CurrentLevel\" holds " +
+                                        json + ", not a level number; playing level 1"}));
+    EXPECT_EQ(Json::parse(ReadText(run.prefsFile)), Json::parse(R"({"CurrentLevel": )" + json + "}"));
+
+    LevelManager::Instance->SaveProgress();
+    EXPECT_EQ(run.Stored(), 2);
+    EXPECT_EQ(run.Errors().size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Levels, DamagedLevelTest,
+    ::testing::Values(DamagedLevelCase{"String", R"("abc")"}, DamagedLevelCase{"NumberInAString", R"("4")"},
+                      DamagedLevelCase{"Fraction", "2.5"}, DamagedLevelCase{"Null", "null"},
+                      DamagedLevelCase{"Negative", "-3"}, DamagedLevelCase{"Zero", "0"},
+                      DamagedLevelCase{"BeyondAnInt", "4294967296"}, DamagedLevelCase{"Bool", "true"},
+                      DamagedLevelCase{"List", "[4]"}),
+    [](const ::testing::TestParamInfo<DamagedLevelCase>& info) { return std::string(info.param.name); });
+
+TEST(LevelManagerTest, ASoundOrMissingSavedLevelLogsNothing) {
+    for (const std::optional<int> saved :
+         {std::optional<int>(), std::optional<int>(1), std::optional<int>(250)}) {
+        LevelProgression run(10, 0, saved);
+        EXPECT_TRUE(run.Errors().empty()) << (saved ? *saved : 0);
+    }
+}
+
+TEST(LevelManagerTest, TestAndResetLaunchesLogNothingAboutADamagedSave) {
+    for (const int launchMode : {3, -1}) {
+        LevelProgression run(10, launchMode, SavedJson{R"("abc")"});
+        EXPECT_TRUE(run.Errors().empty()) << "launch mode " << launchMode;
+    }
+}
 
 TEST(LevelManagerTest, LevelsBeyondTheLastSceneAreStableAndStayInsideTheLevelScenes) {
     for (int level = 11; level < 40; ++level) {

@@ -25,10 +25,12 @@ protected:
     EventsManager& hub = world.Create("Hub").AddComponent<EventsManager>();
     HubListener& listener = world.Create("Listener").AddComponent<HubListener>();
     testing_support::OrbitRig rig{world};
+    platform::EventConnection heardFirstTap;
+    platform::EventConnection heardStartGame;
 
     void SetUp() override {
-        hub.OnFirstTap.Subscribe(&listener, &HubListener::FirstTap);
-        hub.OnStartGame.Subscribe(&listener, &HubListener::StartGame);
+        heardFirstTap = hub.OnFirstTap.Subscribe(&listener, &HubListener::FirstTap);
+        heardStartGame = hub.OnStartGame.Subscribe(&listener, &HubListener::StartGame);
         rig.raisedCamera.GetTransform().SetLocalPosition({0, 10, -10});
         rig.raisedAxis.GetTransform().SetLocalEulerAngles({0, 90, 0});
     }

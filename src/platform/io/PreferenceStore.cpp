@@ -1,6 +1,8 @@
 #include "platform/io/PreferenceStore.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -8,6 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <system_error>
 #include <utility>
 
@@ -42,19 +45,26 @@ int ReadWholeFile(const std::filesystem::path& file, std::string& text) {
     return result;
 }
 
-// Creates or truncates `file`, writes `content` and syncs it to the disk. Returns why that failed, or
-// an empty string. A file this call created is removed again when it could not be completed.
-std::string WriteAndSync(const std::filesystem::path& file, std::string_view content) {
-    const int descriptor = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+// Writes `content` to a new file with a unique name beginning with `prefix` and syncs it to the
+// disk. Returns why that failed, or an empty string; `created` names the file, which is removed
+// again when it could not be completed.
+std::string WriteNewAndSync(const std::string& prefix, std::string_view content, std::string& created) {
+    std::string name = prefix + "XXXXXX";
+    const int descriptor = ::mkostemp(name.data(), O_CLOEXEC);
     if (descriptor < 0) {
-        return "cannot create " + file.string() + ": " + Reason(errno);
+        return "cannot create " + prefix + "*: " + Reason(errno);
     }
+    created = name;
     const auto fail = [&](const char* step) {
         const int error = errno;
         ::close(descriptor);
-        ::unlink(file.c_str());
-        return std::string("cannot ") + step + " " + file.string() + ": " + Reason(error);
+        ::unlink(name.c_str());
+        return std::string("cannot ") + step + " " + name + ": " + Reason(error);
     };
+    // mkostemp makes the file private to its owner; the store is as readable as any other file.
+    if (::fchmod(descriptor, 0644) != 0) {
+        return fail("set the permissions of");
+    }
     while (!content.empty()) {
         const ssize_t count = ::write(descriptor, content.data(), content.size());
         if (count < 0) {
@@ -70,10 +80,68 @@ std::string WriteAndSync(const std::filesystem::path& file, std::string_view con
     }
     if (::close(descriptor) != 0) {
         const int error = errno;
-        ::unlink(file.c_str());
-        return "cannot close " + file.string() + ": " + Reason(error);
+        ::unlink(name.c_str());
+        return "cannot close " + name + ": " + Reason(error);
     }
     return {};
+}
+
+// Makes a rename inside `folder` durable. Some file systems cannot sync a folder; the new file is in
+// place either way, so a failure here is not a failure to save.
+void SyncFolder(const std::filesystem::path& folder) {
+    const int descriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor >= 0) {
+        ::fsync(descriptor);
+        ::close(descriptor);
+    }
+}
+
+// An exclusive advisory lock on a lock file, held from construction to destruction. The system
+// releases it when its holder dies, so a killed writer never blocks the next one.
+class FileLock {
+public:
+    explicit FileLock(const std::filesystem::path& file) {
+        _descriptor = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        if (_descriptor < 0) {
+            _error = "cannot open the lock file " + file.string() + ": " + Reason(errno);
+            return;
+        }
+        while (::flock(_descriptor, LOCK_EX) != 0) {
+            if (errno != EINTR) {
+                _error = "cannot lock " + file.string() + ": " + Reason(errno);
+                return;
+            }
+        }
+    }
+    ~FileLock() {
+        if (_descriptor >= 0) {
+            ::close(_descriptor);
+        }
+    }
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+
+    // Why the lock is not held, or empty when it is.
+    const std::string& Error() const { return _error; }
+
+private:
+    int _descriptor = -1;
+    std::string _error;
+};
+
+// Removes the temporary files of writes that never finished. Only called under the lock: every
+// writer creates and renames its temporary while holding it, so any temporary found then belongs
+// to a writer that died or failed. Folders and other kinds of file are left alone.
+void RemoveStaleTemporaries(const std::filesystem::path& folder, const std::string& prefix) {
+    std::error_code listing;
+    for (std::filesystem::directory_iterator it(folder, listing), end; !listing && it != end;
+         it.increment(listing)) {
+        std::error_code ignored;
+        if (it->path().filename().string().starts_with(prefix) &&
+            it->symlink_status(ignored).type() == std::filesystem::file_type::regular) {
+            std::filesystem::remove(it->path(), ignored);
+        }
+    }
 }
 
 // "byte 18 (line 1, column 18)" for the library's 1-based count of bytes read when parsing stopped.
@@ -103,6 +171,36 @@ std::string Detail(std::string_view what) {
         }
     }
     return std::string(what);
+}
+
+// The store held in `file`. Empty when the file is missing (`problem` stays empty) or cannot be
+// read as a JSON object (`problem` says why, with the place of a syntax error).
+std::optional<nlohmann::ordered_json> ReadStore(const std::filesystem::path& file, std::string& problem) {
+    std::string text;
+    const int error = ReadWholeFile(file, text);
+    if (error == ENOENT) {
+        return std::nullopt;
+    }
+    if (error != 0) {
+        problem = "cannot be read: " + Reason(error);
+        return std::nullopt;
+    }
+    if (text.empty()) {
+        problem = "empty file, not a JSON object";
+        return std::nullopt;
+    }
+    try {
+        nlohmann::ordered_json values = nlohmann::ordered_json::parse(text);
+        if (values.is_object()) {
+            return values;
+        }
+        problem = std::string("holds a JSON ") + values.type_name() + ", not an object";
+    } catch (const nlohmann::ordered_json::parse_error& parseError) {
+        problem = "not valid JSON at " + Place(text, parseError.byte) + ": " + Detail(parseError.what());
+    } catch (const nlohmann::ordered_json::exception& otherError) {
+        problem = "not valid JSON: " + Detail(otherError.what());
+    }
+    return std::nullopt;
 }
 
 }  // namespace
@@ -149,49 +247,32 @@ int PreferenceStore::GetInt(std::string_view key, int fallback) const {
     return fallback;
 }
 
+std::string PreferenceStore::ValueText(std::string_view key) const {
+    const auto found = _values.find(std::string(key));
+    if (found == _values.end()) {
+        return {};
+    }
+    return found->dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+}
+
 void PreferenceStore::SetInt(std::string_view key, int value) {
     _values[std::string(key)] = value;
-    Save();
+    Save(std::string(key));
     if (_trace.Wants("prefs")) {
         _trace.Write("prefs", {{"key", std::string(key)}, {"value", value}});
     }
 }
 
 void PreferenceStore::Read() {
-    std::string text;
-    const int error = ReadWholeFile(_file, text);
-    if (error == ENOENT) {
-        return;
-    }
     std::string problem;
-    if (error != 0) {
-        problem = "cannot be read: " + Reason(error);
-    } else if (text.empty()) {
-        problem = "empty file, not a JSON object";
-    } else {
-        try {
-            nlohmann::ordered_json values = nlohmann::ordered_json::parse(text);
-            if (values.is_object()) {
-                _values = std::move(values);
-                return;
-            }
-            problem = std::string("holds a JSON ") + values.type_name() + ", not an object";
-        } catch (const nlohmann::ordered_json::parse_error& parseError) {
-            problem = "not valid JSON at " + Place(text, parseError.byte) + ": " + Detail(parseError.what());
-        } catch (const nlohmann::ordered_json::exception& otherError) {
-            problem = "not valid JSON: " + Detail(otherError.what());
-        }
+    if (std::optional<nlohmann::ordered_json> values = ReadStore(_file, problem)) {
+        _values = std::move(*values);
+    } else if (!problem.empty()) {
+        _log.Error(_file.string() + ": " + problem + "; starting with no saved preferences");
     }
-    _log.Error(_file.string() + ": " + problem + "; starting with no saved preferences");
 }
 
-void PreferenceStore::Save() {
-    std::filesystem::path temporary = _file;
-    temporary += ".tmp";
-    // Keys set from code may hold any bytes; invalid UTF-8 is stored as U+FFFD, never thrown.
-    const std::string content =
-        _values.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + '\n';
-
+void PreferenceStore::Save(const std::string& key) {
     std::string reason;
     std::error_code folderError;
     if (_file.has_parent_path()) {
@@ -200,16 +281,46 @@ void PreferenceStore::Save() {
     if (folderError) {
         reason = "cannot create folder " + _file.parent_path().string() + ": " + folderError.message();
     } else {
-        reason = WriteAndSync(temporary, content);
-    }
-    if (reason.empty() && std::rename(temporary.c_str(), _file.c_str()) != 0) {
-        reason = "cannot replace it with " + temporary.string() + ": " + Reason(errno);
-        ::unlink(temporary.c_str());
+        reason = SaveUnderLock(key);
     }
     if (!reason.empty()) {
         _log.Error(_file.string() + ": preferences not saved (" + reason +
                    "); the new value holds only until the program ends");
     }
+}
+
+std::string PreferenceStore::SaveUnderLock(const std::string& key) {
+    const std::filesystem::path folder = _file.has_parent_path() ? _file.parent_path() : ".";
+    const std::string temporaryPrefix = _file.filename().string() + ".tmp";
+    const FileLock lock(_file.string() + ".lock");
+    if (!lock.Error().empty()) {
+        return lock.Error();
+    }
+    RemoveStaleTemporaries(folder, temporaryPrefix);
+
+    // Another program may have saved since this store was read: its keys are kept, this key wins.
+    // A file that is missing or damaged now is replaced by what this store holds.
+    std::string damage;
+    if (std::optional<nlohmann::ordered_json> stored = ReadStore(_file, damage)) {
+        (*stored)[key] = _values[key];
+        _values = std::move(*stored);
+    }
+    // Keys set from code may hold any bytes; invalid UTF-8 is stored as U+FFFD, never thrown.
+    const std::string content =
+        _values.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + '\n';
+
+    std::string temporary;
+    if (std::string reason = WriteNewAndSync((folder / temporaryPrefix).string(), content, temporary);
+        !reason.empty()) {
+        return reason;
+    }
+    if (std::rename(temporary.c_str(), _file.c_str()) != 0) {
+        const int error = errno;
+        ::unlink(temporary.c_str());
+        return "cannot replace it with " + temporary + ": " + Reason(error);
+    }
+    SyncFolder(folder);
+    return {};
 }
 
 }  // namespace platform

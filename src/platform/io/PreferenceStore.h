@@ -13,9 +13,17 @@
 //
 // Reading never fails the caller: a missing file is an empty store, and a file that cannot be read
 // or is not a JSON object is reported once in the log and read as empty. Every SetInt writes the
-// whole object through to the file at once and crash-safely: a temporary file beside the target is
-// written, synced and renamed over it, so the file on disk always holds either the old or the new
-// object. Keys this program does not know are kept as they were.
+// whole object through to the file at once, crash-safely and safely beside other programs saving
+// to the same file (two copies of the game running at once):
+// - an advisory lock on `FILE.lock` (flock; the lock file stays beside the store) is held from
+//   reading the file again to renaming the new one into place, so keys another program saved in
+//   the meantime are kept, and from then on read by this store too; only the key being set takes
+//   this store's value;
+// - the new content goes to a temporary file of its own (`FILE.tmpXXXXXX`, unique per write),
+//   which is synced and renamed over the target before the folder is synced, so the file on disk
+//   holds the old or the new object at any moment, even when a writer is killed;
+// - temporaries left by killed writers are removed by the next write, under the lock.
+// Keys this program does not know are kept as they were.
 namespace platform {
 
 class PreferenceStore {
@@ -32,13 +40,17 @@ public:
     bool HasKey(std::string_view key) const;
     // `fallback` when the key is absent or its value is not an integer that fits an int.
     int GetInt(std::string_view key, int fallback = 0) const;
+    // The stored value as JSON text (`4`, `"abc"`, `null`), for messages; empty when the key is absent.
+    std::string ValueText(std::string_view key) const;
     // Stored in memory and written through to the file at once. When the write fails, the error is
     // logged, the file keeps its old content and the value still holds for the rest of the run.
     void SetInt(std::string_view key, int value);
 
 private:
     void Read();
-    void Save();
+    void Save(const std::string& key);
+    // Returns why the file could not be written, or an empty string.
+    std::string SaveUnderLock(const std::string& key);
 
     std::filesystem::path _file;
     Log& _log;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/core/Event.h"
@@ -8,6 +10,7 @@
 namespace {
 
 using platform::Event;
+using platform::EventConnection;
 
 struct Listener {
     std::vector<std::string>* calls = nullptr;
@@ -37,80 +40,124 @@ TEST_F(EventTest, RaisingWithoutSubscribersDoesNothing) {
 
 TEST_F(EventTest, SubscribersAreCalledInOrderWithTheArgument) {
     Event<void(float)> event;
-    event.Subscribe(&b, &Listener::Take);
-    event.Subscribe(&a, &Listener::Take);
+    const EventConnection first = event.Subscribe(&b, &Listener::Take);
+    const EventConnection second = event.Subscribe(&a, &Listener::Take);
     event.Raise(4.0f);
     EXPECT_EQ(calls, (std::vector<std::string>{"b:4", "a:4"}));
 }
 
-TEST_F(EventTest, ASubscriberAddedTwiceIsCalledTwiceAndRemovedOneAtATime) {
+TEST_F(EventTest, ASubscriberAddedTwiceIsCalledTwiceAndEachConnectionEndsOnlyItsOwnEntry) {
     Event<void()> event;
-    event.Subscribe(&a, &Listener::Ping);
-    event.Subscribe(&b, &Listener::Ping);
-    event.Subscribe(&a, &Listener::Ping);
+    EventConnection firstA = event.Subscribe(&a, &Listener::Ping);
+    const EventConnection onlyB = event.Subscribe(&b, &Listener::Ping);
+    const EventConnection secondA = event.Subscribe(&a, &Listener::Ping);
     event.Raise();
-    event.Unsubscribe(&a, &Listener::Ping);
+    firstA.Disconnect();
     event.Raise();
-    // The last equal entry went: "a, b" remain in that order.
-    EXPECT_EQ(calls, (std::vector<std::string>{"a", "b", "a", "a", "b"}));
+    EXPECT_EQ(calls, (std::vector<std::string>{"a", "b", "a", "b", "a"}));
+    EXPECT_FALSE(firstA.IsConnected());
+    EXPECT_TRUE(secondA.IsConnected());
 }
 
-TEST_F(EventTest, UnsubscribingWhatWasNeverSubscribedChangesNothing) {
+TEST_F(EventTest, DestroyingAConnectionEndsItsEntry) {
     Event<void()> event;
-    Listener sameName{&calls, "a"};
-    event.Subscribe(&a, &Listener::Ping);
-    event.Unsubscribe(&b, &Listener::Ping);
-    event.Unsubscribe(&sameName, &Listener::Ping);
+    const EventConnection kept = event.Subscribe(&a, &Listener::Ping);
+    {
+        const EventConnection scoped = event.Subscribe(&b, &Listener::Ping);
+        event.Raise();
+    }
+    event.Raise();
+    EXPECT_EQ(calls, (std::vector<std::string>{"a", "b", "a"}));
+    EXPECT_EQ(event.SubscriberCount(), 1u);
+}
+
+TEST_F(EventTest, DisconnectingTwiceOrAnEmptyConnectionChangesNothing) {
+    Event<void()> event;
+    const EventConnection kept = event.Subscribe(&a, &Listener::Ping);
+    EventConnection ended = event.Subscribe(&b, &Listener::Ping);
+    ended.Disconnect();
+    ended.Disconnect();
+    EventConnection empty;
+    empty.Disconnect();
+    EXPECT_FALSE(empty.IsConnected());
     event.Raise();
     EXPECT_EQ(calls, (std::vector<std::string>{"a"}));
 }
 
-TEST_F(EventTest, AMethodOfABaseClassIsMatchedThroughADerivedObject) {
+TEST_F(EventTest, AMovedConnectionKeepsTheEntryAndAssigningOverOneEndsTheOldEntry) {
+    Event<void()> event;
+    EventConnection original = event.Subscribe(&a, &Listener::Ping);
+    EventConnection moved = std::move(original);
+    EXPECT_TRUE(moved.IsConnected());
+    original.Disconnect();  // a moved-from connection owns nothing
+    event.Raise();
+    moved = event.Subscribe(&b, &Listener::Ping);
+    event.Raise();
+    EXPECT_EQ(calls, (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(event.SubscriberCount(), 1u);
+}
+
+TEST_F(EventTest, AMethodOfABaseClassIsCalledThroughADerivedObject) {
     Derived derived;
     derived.calls = &calls;
     derived.name = "d";
     Event<void()> event;
-    event.Subscribe(&derived, &Listener::Ping);
-    event.Unsubscribe(&derived, &Listener::Ping);
+    const EventConnection connection = event.Subscribe(&derived, &Listener::Ping);
     event.Raise();
-    EXPECT_TRUE(calls.empty());
+    EXPECT_EQ(calls, (std::vector<std::string>{"d"}));
 }
 
-TEST_F(EventTest, KeyedLambdasCanBeRemovedByTheirKey) {
-    Event<void()> event;
-    int keyA = 0;
-    int keyB = 0;
-    event.Subscribe(&keyA, [this] { calls.push_back("lambda a"); });
-    event.Subscribe(&keyB, [this] { calls.push_back("lambda b"); });
-    event.Unsubscribe(&keyA);
-    event.Raise();
-    EXPECT_EQ(calls, (std::vector<std::string>{"lambda b"}));
+TEST_F(EventTest, ConnectionsOutlivingTheirEventEndWithoutEffect) {
+    auto event = std::make_unique<Event<void()>>();
+    EventConnection heard = event->Subscribe(&a, &Listener::Ping);
+    EventConnection lambda = event->Subscribe([this] { calls.push_back("lambda"); });
+    event->Raise();
+    event.reset();
+    EXPECT_FALSE(heard.IsConnected());
+    heard.Disconnect();
+    EventConnection reassigned = std::move(lambda);
+    EXPECT_EQ(calls, (std::vector<std::string>{"a", "lambda"}));
 }
 
 TEST_F(EventTest, ARaiseCallsTheListAsItWasWhenTheRaiseBegan) {
     Event<void()> event;
-    int key = 0;
-    event.Subscribe(&key, [&] {
+    EventConnection late;
+    EventConnection toB;
+    EventConnection first = event.Subscribe([&] {
         calls.push_back("first");
-        event.Unsubscribe(&b, &Listener::Ping);
-        event.Subscribe(&a, &Listener::Ping);
+        toB.Disconnect();
+        late = event.Subscribe(&a, &Listener::Ping);
     });
-    event.Subscribe(&b, &Listener::Ping);
+    toB = event.Subscribe(&b, &Listener::Ping);
     event.Raise();
     EXPECT_EQ(calls, (std::vector<std::string>{"first", "b"}));
     calls.clear();
-    event.Unsubscribe(&key);
+    first.Disconnect();
     event.Raise();
     EXPECT_EQ(calls, (std::vector<std::string>{"a"}));
+}
+
+TEST_F(EventTest, AListenerMayEndItsOwnConnectionAndRaiseTheEventAgain) {
+    Event<void()> event;
+    EventConnection once;
+    once = event.Subscribe([&] {
+        calls.push_back("once");
+        once.Disconnect();
+        event.Raise();
+    });
+    const EventConnection after = event.Subscribe(&a, &Listener::Ping);
+    event.Raise();
+    // The nested raise saw the list without "once"; the outer one finished its own snapshot.
+    EXPECT_EQ(calls, (std::vector<std::string>{"once", "a", "a"}));
 }
 
 TEST_F(EventTest, AProviderEventReturnsTheLastSubscribersResult) {
     Event<int()> provider;
     Listener longer{&calls, "three"};
-    provider.Subscribe(&a, &Listener::Provide);
-    provider.Subscribe(&longer, &Listener::Provide);
+    const EventConnection first = provider.Subscribe(&a, &Listener::Provide);
+    EventConnection last = provider.Subscribe(&longer, &Listener::Provide);
     EXPECT_EQ(provider.Raise(), 5);
-    provider.Unsubscribe(&longer, &Listener::Provide);
+    last.Disconnect();
     EXPECT_EQ(provider.Raise(), 1);
 }
 

@@ -1,7 +1,11 @@
 #include "platform/io/PreferenceStore.h"
 #include "support/CaseName.h"
 
+#include <sys/prctl.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <cstdlib>
 #include <filesystem>
@@ -10,6 +14,7 @@
 #include <limits>
 #include <optional>
 #include <ostream>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -30,6 +35,17 @@ std::string Contents(const std::filesystem::path& file) {
 
 void WriteFile(const std::filesystem::path& file, const std::string& text) {
     std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
+}
+
+// The temporary files of writes to `file` found beside it.
+std::vector<std::filesystem::path> Temporaries(const std::filesystem::path& file) {
+    std::vector<std::filesystem::path> found;
+    for (const auto& entry : std::filesystem::directory_iterator(file.parent_path())) {
+        if (entry.path().filename().string().starts_with(file.filename().string() + ".tmp")) {
+            found.push_back(entry.path());
+        }
+    }
+    return found;
 }
 
 // Each test gets its own folder under the system's temporary folder, removed afterwards, and a quiet
@@ -82,7 +98,7 @@ TEST_F(PreferenceStoreTest, ValuesSurviveIntoASecondStoreOnTheSameFile) {
     EXPECT_EQ(reopened.GetInt("CurrentLevel"), 5);
     EXPECT_EQ(reopened.GetInt("Coins"), -12);
     EXPECT_EQ(Json::parse(Contents(file)), Json::parse(R"({"CurrentLevel": 5, "Coins": -12})"));
-    EXPECT_FALSE(std::filesystem::exists(file.string() + ".tmp"));
+    EXPECT_TRUE(Temporaries(file).empty());
     EXPECT_TRUE(Errors().empty());
 }
 
@@ -177,20 +193,26 @@ TEST_F(PreferenceStoreTest, FolderInPlaceOfTheFileIsReportedAndReadAsEmpty) {
     EXPECT_FALSE(store.HasKey("CurrentLevel"));
 }
 
-TEST_F(PreferenceStoreTest, LeftoverTemporaryFromAnInterruptedWriteIsIgnoredAndOverwritten) {
+TEST_F(PreferenceStoreTest, LeftoverTemporariesFromInterruptedWritesAreIgnoredAndRemoved) {
     {
         PreferenceStore earlier(_file, _log, _trace);
         earlier.SetInt("CurrentLevel", 3);
     }
-    const std::filesystem::path leftover = _file.string() + ".tmp";
-    WriteFile(leftover, R"({"CurrentLevel": 9, "Cor)");
+    // The fixed name of earlier versions and the unique form of this one.
+    const std::vector<std::filesystem::path> leftovers = {_file.string() + ".tmp",
+                                                          _file.string() + ".tmpa1B2c3"};
+    for (const std::filesystem::path& leftover : leftovers) {
+        WriteFile(leftover, R"({"CurrentLevel": 9, "Cor)");
+    }
 
     PreferenceStore store(_file, _log, _trace);
     EXPECT_EQ(store.GetInt("CurrentLevel"), 3);
     store.SetInt("CurrentLevel", 4);
 
     EXPECT_TRUE(Errors().empty());
-    EXPECT_FALSE(std::filesystem::exists(leftover));
+    for (const std::filesystem::path& leftover : leftovers) {
+        EXPECT_FALSE(std::filesystem::exists(leftover)) << leftover;
+    }
     EXPECT_EQ(PreferenceStore(_file, _log, _trace).GetInt("CurrentLevel"), 4);
 }
 
@@ -227,9 +249,9 @@ INSTANTIATE_TEST_SUITE_P(
                                          WriteFile(file.parent_path(), "a file where the folder should be");
                                          return std::nullopt;
                                      }},
-                      UnwritableCase{"TemporaryNameTakenByAFolder",
+                      UnwritableCase{"LockNameTakenByAFolder",
                                      [](const std::filesystem::path& file) -> std::optional<std::string> {
-                                         std::filesystem::create_directories(file.string() + ".tmp");
+                                         std::filesystem::create_directories(file.string() + ".lock");
                                          WriteFile(file, R"({"CurrentLevel": 5})");
                                          return R"({"CurrentLevel": 5})";
                                      }},
@@ -276,6 +298,111 @@ TEST_F(PreferenceStoreTest, EachSetIntWritesAPrefsTraceRecord) {
     ASSERT_EQ(records.size(), 2u);
     EXPECT_EQ(records[0], expected);
     EXPECT_EQ(records[1], expected);
+}
+
+TEST_F(PreferenceStoreTest, ASaveKeepsWhatAnotherStoreSavedSinceThisOneWasRead) {
+    PreferenceStore first(_file, _log, _trace);
+    PreferenceStore second(_file, _log, _trace);
+    first.SetInt("CurrentLevel", 4);
+    first.SetInt("Coins", 9);
+    second.SetInt("CurrentLevel", 6);
+
+    EXPECT_EQ(Json::parse(Contents(_file)), Json::parse(R"({"CurrentLevel": 6, "Coins": 9})"));
+    EXPECT_EQ(second.GetInt("Coins"), 9);
+    EXPECT_TRUE(Errors().empty());
+}
+
+// Starts a child process running `body` against the store on `file`, with its own quiet log, and
+// returns its id, or -1 when none could be started. The child exits with 0 when its log holds no
+// error, and dies with the test process if that ends first.
+pid_t StartWriter(const std::filesystem::path& file, void (*body)(PreferenceStore& store, int writer),
+                  int writer) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        Trace trace;
+        Log log(trace);
+        log.SetEcho(false);
+        PreferenceStore store(file, log, trace);
+        body(store, writer);
+        ::_exit(log.ErrorCount() == 0 ? 0 : 1);
+    }
+    return child;
+}
+
+// Writer w sets "CurrentLevel" to w * 1000000 + 1, + 2, ... until it is killed.
+constexpr int WriterStride = 1000000;
+void SaveLevelsUntilKilled(PreferenceStore& store, int writer) {
+    for (int round = 1; round < WriterStride; ++round) {
+        store.SetInt("CurrentLevel", writer * WriterStride + round);
+    }
+}
+
+TEST_F(PreferenceStoreTest, WritersKilledAtAnyMomentLeaveTheOldOrANewValue) {
+    constexpr int Writers = 3;
+    {
+        PreferenceStore first(_file, _log, _trace);
+        first.SetInt("CurrentLevel", 1);
+    }
+    std::mt19937 random(20261225);  // fixed seed: the same kill moments, to the scheduler's accuracy
+    std::uniform_int_distribution<int> pause(0, 3000);  // microseconds
+    for (int round = 0; round < 60; ++round) {
+        std::vector<pid_t> writers;
+        for (int writer = 1; writer <= Writers; ++writer) {
+            writers.push_back(StartWriter(_file, SaveLevelsUntilKilled, writer));
+            ASSERT_GT(writers.back(), 0) << "cannot start a writer process";
+        }
+        for (const pid_t writer : writers) {
+            ::usleep(static_cast<useconds_t>(pause(random)));
+            ::kill(writer, SIGKILL);
+            ::waitpid(writer, nullptr, 0);
+        }
+
+        const Json stored = Json::parse(Contents(_file), nullptr, false);
+        ASSERT_TRUE(stored.is_object()) << "round " << round << ": " << Contents(_file);
+        ASSERT_TRUE(stored.value("CurrentLevel", Json()).is_number_integer())
+            << "round " << round << ": " << stored;
+        const int level = stored.at("CurrentLevel").get<int>();
+        const bool written = level == 1 || (level / WriterStride >= 1 && level / WriterStride <= Writers &&
+                                            level % WriterStride != 0);
+        ASSERT_TRUE(written) << "round " << round << ": " << level;
+        // Each killed writer leaves at most its one temporary; the next write removes them.
+        ASSERT_LE(Temporaries(_file).size(), static_cast<std::size_t>(Writers)) << "round " << round;
+    }
+    PreferenceStore last(_file, _log, _trace);
+    last.SetInt("CurrentLevel", 2);
+    EXPECT_TRUE(Temporaries(_file).empty());
+    EXPECT_TRUE(Errors().empty());
+}
+
+// Writer w sets its own key "Writer<w>" to 1, 2, ... 10, with "CurrentLevel" between.
+void SaveOwnKey(PreferenceStore& store, int writer) {
+    for (int count = 1; count <= 10; ++count) {
+        store.SetInt("Writer" + std::to_string(writer), count);
+        store.SetInt("CurrentLevel", writer);
+    }
+}
+
+TEST_F(PreferenceStoreTest, WritersSavingAtOnceKeepEachOthersKeys) {
+    constexpr int Writers = 4;
+    WriteFile(_file, R"({"Volume": 0.5})");
+    std::vector<pid_t> writers;
+    for (int writer = 1; writer <= Writers; ++writer) {
+        writers.push_back(StartWriter(_file, SaveOwnKey, writer));
+        ASSERT_GT(writers.back(), 0) << "cannot start a writer process";
+    }
+    for (const pid_t writer : writers) {
+        int status = -1;
+        ::waitpid(writer, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a writer logged an error";
+    }
+
+    const Json stored = Json::parse(Contents(_file));
+    EXPECT_EQ(stored.value("Volume", Json()), 0.5);
+    for (int writer = 1; writer <= Writers; ++writer) {
+        EXPECT_EQ(stored.value("Writer" + std::to_string(writer), Json()), 10) << stored;
+    }
+    EXPECT_TRUE(Temporaries(_file).empty());
 }
 
 // Sets or clears an environment variable for the life of the object.
