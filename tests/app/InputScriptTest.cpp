@@ -63,7 +63,7 @@ TEST(InputScript, MalformedActionsAreReportedWithFileAndPointer) {
         {R"([{"at": 1, "key": 5}])", "/0/key: " + keyName},
         {R"([{"at": 1, "click": ""}])", "/0/click: expected the path of a UI element"},
         {R"([{"at": 1, "click": 5}])", "/0/click: expected the path of a UI element"},
-        {R"([{"at": 1, "jump": true}])", "/0/jump: unknown action 'jump'; expected tap, click or key"},
+        {R"([{"at": 1, "jump": true}])", "/0/jump: unknown key 'jump'; expected one of at, frame, tap, click, key"},
         {R"([{"at": 1, "key": "D"}, 5])", "/1: an action is a JSON object"},
         {R"({"at": 1, "key": "D"})", "an input script is a JSON list of actions"},
         {R"("taps")", "an input script is a JSON list of actions"},

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <utility>
 
+#include "platform/data/JsonReader.h"
+
 namespace platform {
 
 namespace {
@@ -92,12 +94,7 @@ void FieldTraits<CallList>::Read(const Json& value, CallList& out, LoadContext& 
             context.Error("a call has a \"target\" reference and a \"method\" name");
             continue;
         }
-        for (const auto& [key, item] : entry.items()) {
-            if (key != "target" && key != "method" && key != "argument") {
-                auto inner = context.Enter(key);
-                context.Error("unknown key '" + key + "'");
-            }
-        }
+        CheckKeys(entry, {"target", "method"}, {"argument"}, context);
         const std::string method = entry["method"].get<std::string>();
         const Json argument = entry.contains("argument") ? entry["argument"] : Json(nullptr);
         CallList::Call& call = out._calls[i];

@@ -1,7 +1,9 @@
 #include "platform/data/JsonFile.h"
 
 #include <fstream>
+#include <set>
 #include <sstream>
+#include <vector>
 
 namespace platform {
 
@@ -21,20 +23,133 @@ std::string LineAndColumn(const std::string& text, std::size_t byte) {
     return "line " + std::to_string(line) + ", column " + std::to_string(column);
 }
 
+// JSON pointer escaping: '~' → "~0", '/' → "~1".
+std::string EscapePointerSegment(const std::string& segment) {
+    std::string escaped;
+    for (const char c : segment) {
+        if (c == '~') {
+            escaped += "~0";
+        } else if (c == '/') {
+            escaped += "~1";
+        } else {
+            escaped += c;
+        }
+    }
+    return escaped;
+}
+
+// Builds the document with the library's own DOM builder, and on top of it keeps the JSON place of
+// the value being read, so that a key given twice in one object (the library would keep the last
+// silently) and a number beyond a double's range are reported where they stand.
+class CheckingParser {
+public:
+    CheckingParser(Json& document, const std::string& text, const std::string& displayName, LoadErrors& errors)
+        : _builder(document, false), _text(text), _file(displayName), _errors(errors) {}
+
+    bool null() { return Value() && _builder.null(); }
+    bool boolean(bool value) { return Value() && _builder.boolean(value); }
+    bool number_integer(Json::number_integer_t value) { return Value() && _builder.number_integer(value); }
+    bool number_unsigned(Json::number_unsigned_t value) { return Value() && _builder.number_unsigned(value); }
+    bool number_float(Json::number_float_t value, const Json::string_t& text) {
+        return Value() && _builder.number_float(value, text);
+    }
+    bool string(Json::string_t& value) { return Value() && _builder.string(value); }
+    bool binary(Json::binary_t& value) { return Value() && _builder.binary(value); }
+
+    bool start_object(std::size_t size) {
+        Value();
+        _open.push_back({true, 0, {}, {}});
+        return _builder.start_object(size);
+    }
+    bool key(Json::string_t& name) {
+        Frame& frame = _open.back();
+        frame.key = name;
+        if (!frame.keys.insert(name).second) {
+            _errors.Add(_file, Place(), "the key '" + name + "' is given twice in one object");
+            _sound = false;
+        }
+        return _builder.key(name);
+    }
+    bool end_object() {
+        _open.pop_back();
+        return _builder.end_object();
+    }
+    bool start_array(std::size_t size) {
+        Value();
+        _open.push_back({false, 0, {}, {}});
+        return _builder.start_array(size);
+    }
+    bool end_array() {
+        _open.pop_back();
+        return _builder.end_array();
+    }
+
+    bool parse_error(std::size_t byte, const std::string& token, const nlohmann::detail::exception& error) {
+        _sound = false;
+        if (error.id == 406) {
+            // An out-of-range number is reported once the lexer has read past it.
+            const std::size_t start = byte >= token.size() ? byte - token.size() : 0;
+            _errors.Add(_file, Place(),
+                        "the number " + token + " at " + LineAndColumn(_text, start) +
+                            " is beyond the range of a double");
+            return false;
+        }
+        // The library reports the byte after the offending one.
+        const std::string what = error.what();
+        const std::size_t detail = what.find("syntax error");
+        _errors.Add(_file, "",
+                    "not valid JSON at " + LineAndColumn(_text, byte > 0 ? byte - 1 : 0) + ": " +
+                        (detail == std::string::npos ? what : what.substr(detail)));
+        return false;
+    }
+
+    bool Sound() const { return _sound; }
+
+private:
+    struct Frame {
+        bool object;
+        std::size_t index;  // arrays: how many elements have begun
+        std::string key;    // objects: the key of the value being read
+        std::set<std::string> keys;
+    };
+
+    // A value begins: within an array it takes the next index.
+    bool Value() {
+        if (!_open.empty() && !_open.back().object) {
+            ++_open.back().index;
+        }
+        return true;
+    }
+
+    // The JSON pointer of the value being read. The innermost array's next index is that of a value
+    // the lexer refused before it began; an outer array's value began already.
+    std::string Place() const {
+        std::string place;
+        for (const Frame& frame : _open) {
+            place += "/" + (frame.object ? EscapePointerSegment(frame.key)
+                                         : std::to_string(&frame == &_open.back() ? frame.index : frame.index - 1));
+        }
+        return place;
+    }
+
+    nlohmann::detail::json_sax_dom_parser<Json> _builder;
+    const std::string& _text;
+    const std::string& _file;
+    LoadErrors& _errors;
+    std::vector<Frame> _open;
+    bool _sound = true;
+};
+
 }  // namespace
 
 std::optional<Json> ParseJson(const std::string& text, const std::string& displayName, LoadErrors& errors) {
-    try {
-        return Json::parse(text);
-    } catch (const Json::parse_error& error) {
-        // nlohmann reports the byte after the offending one.
-        const std::size_t byte = error.byte > 0 ? error.byte - 1 : 0;
-        std::string what = error.what();
-        const std::size_t detail = what.find("syntax error");
-        errors.Add(displayName, "", "not valid JSON at " + LineAndColumn(text, byte) + ": " +
-                                        (detail == std::string::npos ? what : what.substr(detail)));
+    Json document;
+    CheckingParser parser(document, text, displayName, errors);
+    const bool parsed = Json::sax_parse(text, &parser);
+    if (!parsed || !parser.Sound()) {
         return std::nullopt;
     }
+    return document;
 }
 
 std::optional<Json> ReadJsonFile(const std::filesystem::path& file, const std::string& displayName,

@@ -45,6 +45,18 @@ std::vector<const PropertyInfo*> TypeInfo::AllProperties() const {
     return all;
 }
 
+const FieldRule* TypeInfo::BrokenRule(const Component& component) const {
+    if (const FieldRule* broken = base != nullptr ? base->BrokenRule(component) : nullptr) {
+        return broken;
+    }
+    for (const FieldRule& rule : rules) {
+        if (!rule.holds(component)) {
+            return &rule;
+        }
+    }
+    return nullptr;
+}
+
 const TypeInfo* TypeRegistry::Find(std::string_view name) const {
     const auto found = _byName.find(name);
     return found != _byName.end() ? found->second : nullptr;

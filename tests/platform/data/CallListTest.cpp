@@ -92,7 +92,7 @@ TEST_F(CallListTest, BadCallsAreReportedAtTheirEntry) {
         {{{"target", "#m"}}, "a call has a \"target\" reference and a \"method\" name"},
         {{{"target", "#m"}, {"method", 3}}, "a call has a \"target\" reference and a \"method\" name"},
         {"Ping", "a call has a \"target\" reference and a \"method\" name"},
-        {{{"target", "#m"}, {"method", "Ping"}, {"extra", 1}}, "unknown key 'extra'", "/0/extra"},
+        {{{"target", "#m"}, {"method", "Ping"}, {"extra", 1}}, "unknown key 'extra'; expected one of target, method, argument", "/0/extra"},
     };
     for (const BadCallCase& c : cases) {
         SCOPED_TRACE(c.call.dump());
