@@ -6,6 +6,7 @@
 #include "app/GameEngine.h"
 #include "app/PointerTargets.h"
 #include "app/StartScene.h"
+#include "platform/data/FieldTraits.h"
 
 namespace app {
 
@@ -16,6 +17,17 @@ constexpr double DefaultSeconds = 5.0;
 void PushTap(platform::Engine& engine, platform::Vec2 point) {
     engine.Pointer().Push({platform::PointerAction::Down, point, 0});
     engine.Pointer().Push({platform::PointerAction::Up, point, 0});
+}
+
+// A script's taps are written for one screen; run on another they may land beyond its edge and touch
+// nothing. Still applied: a pointer off the screen is what the script asks for.
+void WarnOfTapOffScreen(platform::Engine& engine, platform::Vec2 point) {
+    const platform::Vec2 screen = engine.ScreenSize();
+    if (point.x < 0.0f || point.y < 0.0f || point.x > screen.x || point.y > screen.y) {
+        engine.GetLog().Error("input: the tap at " + platform::FieldTraits<platform::Vec2>::Write(point).dump() +
+                              " lies outside the " + std::to_string(static_cast<int>(screen.x)) + "x" +
+                              std::to_string(static_cast<int>(screen.y)) + " screen");
+    }
 }
 
 }  // namespace
@@ -29,6 +41,7 @@ void ApplyInputAction(platform::Engine& engine, const InputAction& action) {
             return;
         case InputAction::Kind::TapPoint:
             point = action.point;
+            WarnOfTapOffScreen(engine, action.point);
             break;
         case InputAction::Kind::TapObject:
             point = ScreenPointOfObject(engine, action.object, action.camera, error);

@@ -3,8 +3,12 @@
 #include <algorithm>
 
 #include "app/GameEngine.h"
+#include "platform/anim/AnimationSet.h"
 #include "platform/data/SceneLoader.h"
 #include "platform/data/Template.h"
+#include "platform/physics/PhysicsSettings.h"
+#include "platform/render/Material.h"
+#include "platform/render/MeshAsset.h"
 
 namespace app {
 
@@ -57,6 +61,24 @@ void CheckBuildList(platform::Engine& engine, ValidationReport& report) {
     }
 }
 
+// The folders of the assets tell a file's kind where its content cannot: a scene that is a JSON array
+// is still a broken scene, not some other file.
+bool IsIn(const std::string& name, std::string_view folder) { return name.rfind(folder, 0) == 0; }
+
+// Files no scene needs to name are read on their own, so that a broken one is found before a scene
+// that uses it is written.
+void CheckOtherAsset(const platform::AssetSource& source, platform::LoadErrors& errors) {
+    if (IsIn(source.name, "animations/")) {
+        platform::AnimationSet::LoadAsset(source, errors);
+    } else if (IsIn(source.name, "materials/")) {
+        platform::Material::LoadAsset(source, errors);
+    } else if (IsIn(source.name, "meshes/")) {
+        platform::MeshAsset::LoadAsset(source, errors);
+    } else if (source.name == platform::PhysicsSettings::FileName) {
+        platform::LoadPhysicsSettings(source.file, source.name, errors);
+    }
+}
+
 }  // namespace
 
 ValidationReport ValidateContent(const std::filesystem::path& assets, const std::vector<std::filesystem::path>& paths) {
@@ -80,20 +102,21 @@ ValidationReport ValidateContent(const std::filesystem::path& assets, const std:
         engine->Assets().Clear();
         platform::Scene scratch(*engine, "validation", -1);
         scratch.SetBuilding(true);
-        if (document->is_object() && document->contains("objects")) {
+        const platform::AssetSource source{name, file, engine->Assets()};
+        if (IsIn(name, "scenes/") || (document->is_object() && document->contains("objects"))) {
             ++report.scenes;
             loader.BuildScene(*document, name, scratch, report.errors);
-        } else if (document->is_object() && document->contains("root")) {
+        } else if (IsIn(name, "templates/") || (document->is_object() && document->contains("root"))) {
             ++report.templates;
             // Read from the file itself: a template under test may lie outside the assets folder.
-            const auto source =
-                platform::Template::LoadAsset(platform::AssetSource{name, file, engine->Assets()}, report.errors);
-            if (source != nullptr) {
-                source->SetAssetName(name);
-                loader.BuildTemplate(*source, scratch, nullptr, report.errors);
+            const auto copied = platform::Template::LoadAsset(source, report.errors);
+            if (copied != nullptr) {
+                copied->SetAssetName(name);
+                loader.BuildTemplate(*copied, scratch, nullptr, report.errors);
             }
         } else if (name != "build.json") {
             ++report.otherJson;
+            CheckOtherAsset(source, report.errors);
         }
     }
     return report;

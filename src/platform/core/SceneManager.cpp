@@ -2,6 +2,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/data/JsonFile.h"
+#include "platform/data/JsonReader.h"
 #include "platform/data/SceneLoader.h"
 #include "platform/data/Template.h"
 
@@ -20,6 +21,10 @@ bool SceneManager::LoadBuildList(LoadErrors& errors) {
     }
     if (!document->is_object() || !document->contains("scenes") || !(*document)["scenes"].is_array()) {
         errors.Add(name, "", "the build list is an object with a \"scenes\" list of scene files");
+        return false;
+    }
+    LoadContext context(name, errors);
+    if (!CheckKeys(*document, {"scenes"}, {}, context)) {
         return false;
     }
     std::vector<std::string> scenes;

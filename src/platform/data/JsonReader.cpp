@@ -6,7 +6,9 @@ namespace platform {
 
 namespace {
 
-bool Listed(KeyList keys, std::string_view key) { return std::find(keys.begin(), keys.end(), key) != keys.end(); }
+bool Listed(KeyList keys, std::string_view key) {
+    return std::find(keys.begin(), keys.end(), key) != keys.end();
+}
 
 std::string ListKeys(KeyList required, KeyList optional) {
     std::string text;
@@ -20,7 +22,8 @@ std::string ListKeys(KeyList required, KeyList optional) {
 
 }  // namespace
 
-bool CheckKeys(const Json& value, KeyList required, KeyList optional, LoadContext& context, std::string_view what) {
+bool CheckKeys(const Json& value, KeyList required, KeyList optional, LoadContext& context,
+               std::string_view what) {
     if (!value.is_object()) {
         context.Error("expected " + std::string(what) + ", found " + DescribeJsonType(value));
         return false;

@@ -16,7 +16,8 @@ std::string Bound(double value) {
 }  // namespace
 
 std::string NumberRange::Describe() const {
-    return aboveMin ? "above " + Bound(min) + " up to " + Bound(max) : "from " + Bound(min) + " to " + Bound(max);
+    return aboveMin ? "above " + Bound(min) + " up to " + Bound(max)
+                    : "from " + Bound(min) + " to " + Bound(max);
 }
 
 }  // namespace platform
