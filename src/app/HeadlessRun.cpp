@@ -24,7 +24,8 @@ void PushTap(platform::Engine& engine, platform::Vec2 point) {
 void WarnOfTapOffScreen(platform::Engine& engine, platform::Vec2 point) {
     const platform::Vec2 screen = engine.ScreenSize();
     if (point.x < 0.0f || point.y < 0.0f || point.x > screen.x || point.y > screen.y) {
-        engine.GetLog().Error("input: the tap at " + platform::FieldTraits<platform::Vec2>::Write(point).dump() +
+        engine.GetLog().Error("input: the tap at " +
+                              platform::FieldTraits<platform::Vec2>::Write(point).dump() +
                               " lies outside the " + std::to_string(static_cast<int>(screen.x)) + "x" +
                               std::to_string(static_cast<int>(screen.y)) + " screen");
     }

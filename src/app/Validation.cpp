@@ -63,7 +63,9 @@ void CheckBuildList(platform::Engine& engine, ValidationReport& report) {
 
 // The folders of the assets tell a file's kind where its content cannot: a scene that is a JSON array
 // is still a broken scene, not some other file.
-bool IsIn(const std::string& name, std::string_view folder) { return name.rfind(folder, 0) == 0; }
+bool IsIn(const std::string& name, std::string_view folder) {
+    return name.rfind(folder, 0) == 0;
+}
 
 // Files no scene needs to name are read on their own, so that a broken one is found before a scene
 // that uses it is written.

@@ -183,7 +183,11 @@ private:
             if (argument->is_boolean()) {
                 event.argument = argument->get<bool>();
             } else if (argument->is_number_integer() || argument->is_number_unsigned()) {
-                event.argument = argument->get<int>();
+                int number = 0;
+                if (!ReadOptional(data, "argument", number, _context)) {
+                    return;
+                }
+                event.argument = number;
             } else if (argument->is_number_float()) {
                 float number = 0.0f;
                 if (!ReadOptional(data, "argument", number, _context)) {
@@ -256,7 +260,7 @@ private:
             case AnimatedProperty::LocalPosition:
             case AnimatedProperty::LocalScale: {
                 Vec3 value{0.0f};
-                if (!ReadRequired(key, "value", value, _context)) {
+                if (!ReadRequired(key, "value", value, PlacementRange, _context)) {
                     return false;
                 }
                 track.AddVector(time, value);

@@ -29,15 +29,17 @@ bool SceneManager::LoadBuildList(LoadErrors& errors) {
     }
     std::vector<std::string> scenes;
     const Json& list = (*document)["scenes"];
+    auto step = context.Enter("scenes");
     for (std::size_t i = 0; i < list.size(); ++i) {
         if (!list[i].is_string()) {
-            errors.Add(name, "/scenes/" + std::to_string(i), "expected the path of a scene file");
+            auto item = context.Enter(i);
+            context.Error("expected the path of a scene file");
             return false;
         }
         scenes.push_back(list[i].get<std::string>());
     }
     if (scenes.empty()) {
-        errors.Add(name, "/scenes", "the build list names no scene");
+        context.Error("the build list names no scene");
         return false;
     }
     _buildList = std::move(scenes);

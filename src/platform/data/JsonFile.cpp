@@ -43,7 +43,8 @@ std::string EscapePointerSegment(const std::string& segment) {
 // silently) and a number beyond a double's range are reported where they stand.
 class CheckingParser {
 public:
-    CheckingParser(Json& document, const std::string& text, const std::string& displayName, LoadErrors& errors)
+    CheckingParser(Json& document, const std::string& text, const std::string& displayName,
+                   LoadErrors& errors)
         : _builder(document, false), _text(text), _file(displayName), _errors(errors) {}
 
     bool null() { return Value() && _builder.null(); }
@@ -126,8 +127,9 @@ private:
     std::string Place() const {
         std::string place;
         for (const Frame& frame : _open) {
-            place += "/" + (frame.object ? EscapePointerSegment(frame.key)
-                                         : std::to_string(&frame == &_open.back() ? frame.index : frame.index - 1));
+            place += "/" + (frame.object
+                                ? EscapePointerSegment(frame.key)
+                                : std::to_string(&frame == &_open.back() ? frame.index : frame.index - 1));
         }
         return place;
     }

@@ -28,7 +28,11 @@ std::string EscapePointerSegment(const std::string& segment) {
 }  // namespace
 
 LoadContext::LoadContext(TypeRegistry& types, AssetLibrary& assets, std::string file, LoadErrors& errors)
-    : _types(&types), _assets(&assets), _errors(errors), _files{std::move(file)}, _scope(std::make_shared<IdScope>()) {}
+    : _types(&types),
+      _assets(&assets),
+      _errors(errors),
+      _files{std::move(file)},
+      _scope(std::make_shared<IdScope>()) {}
 
 LoadContext::LoadContext(AssetLibrary& assets, std::string file, LoadErrors& errors)
     : _noTypes(std::make_unique<TypeRegistry>()),

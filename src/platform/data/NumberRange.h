@@ -20,4 +20,8 @@ struct NumberRange {
     std::string Describe() const;
 };
 
+// Authored positions and scales, in scenes, templates and animation keys, stay where single-precision
+// physics and rendering keep their meaning: at 1e6 world units a float still resolves a tenth of a unit.
+inline constexpr NumberRange PlacementRange = NumberRange::Between(-1e6, 1e6);  // world units
+
 }  // namespace platform

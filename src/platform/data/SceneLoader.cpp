@@ -29,10 +29,6 @@ bool RequireObject(const Json& data, std::string_view what, LoadContext& context
     return true;
 }
 
-// Positions and scales stay where single-precision physics and rendering keep their meaning: at
-// 1e6 world units a float still resolves a tenth of a unit.
-constexpr NumberRange PlacementRange = NumberRange::Between(-1e6, 1e6);  // world units
-
 }  // namespace
 
 bool SceneLoader::BuildScene(const Json& document, const std::string& file, Scene& scene, LoadErrors& errors) {
@@ -95,8 +91,10 @@ SceneObject* SceneLoader::BuildObject(const Json& data, Scene& scene, Transform*
     if (data.contains("template")) {
         return PlaceTemplate(data, scene, parent, context, depth);
     }
-    CheckKeys(data, {}, {"id", "name", "tag", "layer", "active", "position", "rotation", "scale", "components", "children"},
-              context);
+    CheckKeys(
+        data, {},
+        {"id", "name", "tag", "layer", "active", "position", "rotation", "scale", "components", "children"},
+        context);
     SceneObject& object = scene.CreateObject("Object", parent);
     ApplyHeader(data, object, context);
     RegisterId(data, object, context);
@@ -110,8 +108,10 @@ SceneObject* SceneLoader::BuildObject(const Json& data, Scene& scene, Transform*
 
 SceneObject* SceneLoader::PlaceTemplate(const Json& data, Scene& scene, Transform* parent, LoadContext& context,
                                         int depth) {
-    CheckKeys(data, {"template"},
-              {"id", "name", "tag", "layer", "active", "position", "rotation", "scale", "overrides", "children"}, context);
+    CheckKeys(
+        data, {"template"},
+        {"id", "name", "tag", "layer", "active", "position", "rotation", "scale", "overrides", "children"},
+        context);
     const auto source = FindPlacedTemplate(data["template"], context, depth);
     if (source == nullptr) {
         return nullptr;

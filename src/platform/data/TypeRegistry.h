@@ -98,7 +98,7 @@ public:
         Field(std::move(name), member);
         auto read = std::move(_info.fields.back().read);
         _info.fields.back().read = [read = std::move(read), range](Component& component, const Json& value,
-                                                                    LoadContext& context) {
+                                                                   LoadContext& context) {
             if (CheckNumbers(value, range, context)) {
                 read(component, value, context);
             }

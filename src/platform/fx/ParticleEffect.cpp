@@ -101,7 +101,8 @@ void ParticleEffect::Reflect(TypeBuilder<ParticleEffect>& type) {
     type.Field("_duration", &ParticleEffect::_duration, NumberRange::Between(0.0, MaxSeconds))  // seconds
         .Field("_loop", &ParticleEffect::_loop)
         .Field("_playOnAwake", &ParticleEffect::_playOnAwake)
-        .Field("_maxParticles", &ParticleEffect::_maxParticles, NumberRange::Between(0, MaxParticles))  // particles
+        .Field("_maxParticles", &ParticleEffect::_maxParticles,
+               NumberRange::Between(0, MaxParticles))  // particles
         .Field("_startLifetime", &ParticleEffect::_startLifetime,
                NumberRange::Between(0.0, MaxSeconds))  // seconds
         .Field("_startSpeed", &ParticleEffect::_startSpeed)

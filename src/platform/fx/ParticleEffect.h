@@ -156,7 +156,7 @@ private:
     float _duration = 5.0f;  // seconds of emission per cycle
     bool _loop = true;
     bool _playOnAwake = true;
-    int _maxParticles = 1000;  // 0..MaxParticles
+    int _maxParticles = 1000;               // 0..MaxParticles
     FloatRange _startLifetime{5.0f, 5.0f};  // seconds
     FloatRange _startSpeed{5.0f, 5.0f};     // world units per second
     FloatRange _startSize{1.0f, 1.0f};      // world units

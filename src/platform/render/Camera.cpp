@@ -24,7 +24,7 @@ std::span<const std::string_view> EnumValueNames(CameraClear) {
 }
 
 void Camera::Reflect(TypeBuilder<Camera>& type) {
-    type.Field("_fieldOfView", &Camera::_fieldOfView, NumberRange::Above(0.0, 179.0))  // degrees, vertical
+    type.Field("_fieldOfView", &Camera::_fieldOfView, NumberRange::Above(0.0, 179.0))    // degrees, vertical
         .Field("_nearClipPlane", &Camera::_nearClipPlane, NumberRange::Above(0.0, 1e6))  // world units
         .Field("_farClipPlane", &Camera::_farClipPlane, NumberRange::Above(0.0, 1e6))    // world units
         .Field("_cullingMask", &Camera::_cullingMask)

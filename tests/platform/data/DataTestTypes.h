@@ -189,7 +189,8 @@ public:
         type.Field("_open", &Window::_open, platform::NumberRange::Between(0.0, 10.0))
             .Field("_close", &Window::_close, platform::NumberRange::Above(0.0, 10.0))
             .Field("_corners", &Window::_corners, platform::NumberRange::Between(-1.0, 1.0))
-            .Rule("a window opens before it closes", [](const Window& window) { return window._open < window._close; });
+            .Rule("a window opens before it closes",
+                  [](const Window& window) { return window._open < window._close; });
     }
 
     float _open = 0.0f;

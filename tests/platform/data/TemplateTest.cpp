@@ -215,8 +215,8 @@ TEST_F(TemplateTest, BadPlacementsAreReportedWithFileAndPlace) {
          scene +
              "/objects/0/rotation: expected Euler angles in degrees as a list of 3 numbers, found an array"},
         {R"({"template": "templates/Turret.json", "colour": "red"})",
-         scene + "/objects/0/colour: unknown key 'colour'; expected one of template, id, name, tag, layer, active, "
-                   "position, rotation, scale, overrides, children"},
+         scene + "/objects/0/colour: unknown key 'colour'; expected one of template, id, name, tag, layer, "
+                 "active, position, rotation, scale, overrides, children"},
         {R"({"template": "templates/Turret.json", "children": [{"name": 1}]})",
          scene + "/objects/0/children/0/name: expected a string, found an integer"},
         {R"({"template": 5})",

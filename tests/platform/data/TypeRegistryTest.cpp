@@ -119,7 +119,8 @@ TEST_F(TypeRegistryTest, FilesCannotCreateAbstractTypesOrGiveAPlainComponentAnEn
 }
 
 TEST_F(TypeRegistryTest, AFloatBeyondAWholeNumberMethodsRangeArrivesClamped) {
-    ASSERT_TRUE(Build(R"({"objects": [{"name": "X", "components": [{"type": "Marker"}]}]})")) << errors.Format();
+    ASSERT_TRUE(Build(R"({"objects": [{"name": "X", "components": [{"type": "Marker"}]}]})"))
+        << errors.Format();
     platform::SceneObject& x = Find("X");
     engine.Types().InvokeOnObject(x, "SetValue", 3e38f);
     EXPECT_EQ(Get<Marker>("X")._value, std::numeric_limits<int>::max());
@@ -147,7 +148,8 @@ TEST_F(TypeRegistryTest, RangedFieldsAndRulesRefuseValuesOutsideThem) {
     EXPECT_FALSE(BuildWith("Window", {{"_open", 20}}));
     EXPECT_EQ(Get<Window>("A")._open, 0.0f) << "a refused value leaves the default";
 
-    ASSERT_TRUE(BuildWith("Window", {{"_open", 0}, {"_close", 10}, {"_corners", {-1, 1}}})) << errors.Format();
+    ASSERT_TRUE(BuildWith("Window", {{"_open", 0}, {"_close", 10}, {"_corners", {-1, 1}}}))
+        << errors.Format();
     EXPECT_EQ(Get<Window>("A")._close, 10.0f);
 }
 
