@@ -247,6 +247,16 @@ TEST_F(TemplateTest, BadPlacementsAreReportedWithFileAndPlace) {
     }
 }
 
+TEST_F(TemplateTest, RulesBetweenFieldsHoldAfterThePlacementsOverrides) {
+    ASSERT_TRUE(Build(R"({"objects": [{"template": "templates/Window.json",
+                                        "overrides": {":Window": {"_close": 5}}}]})"))
+        << errors.Format();
+    EXPECT_FALSE(Build(R"({"objects": [{"template": "templates/Window.json",
+                                         "overrides": {":Window": {"_open": 3}}}]})"));
+    EXPECT_THAT(Lines(), ElementsAre(std::string(SceneFile) +
+                                     ": /objects/0/overrides/:Window: 'Window': a window opens before it closes"));
+}
+
 TEST_F(TemplateTest, PlacementIdsShareTheSceneScope) {
     EXPECT_FALSE(Build(R"({"objects": [
         {"id": "x", "name": "X"},
