@@ -53,6 +53,8 @@ TEST(MalformedContent, ValidateRefusesEachFileNamingItsFileAndPlace) {
         {"template-stray-key.json", "templates/Broken.json",
          "templates/Broken.json: /rot: unknown key 'rot'; expected one of root"},
         {"build-stray-key.json", "build.json", "build.json: /scene: unknown key 'scene'; expected one of scenes"},
+        {"scene-nested-too-deep.json", "scenes/Broken.json",
+         "scenes/Broken.json: /objects/0/components/0/_size/0/0/0/0"},
         {"rotation-beyond-float.json", "scenes/Broken.json",
          "scenes/Broken.json: /objects/0/rotation/1: the number 1e+300 " + beyondFloat},
         {"colour-beyond-float.json", "scenes/Broken.json",

@@ -47,19 +47,40 @@ public:
                    LoadErrors& errors)
         : _builder(document, false), _text(text), _file(displayName), _errors(errors) {}
 
-    bool null() { return Value() && _builder.null(); }
-    bool boolean(bool value) { return Value() && _builder.boolean(value); }
-    bool number_integer(Json::number_integer_t value) { return Value() && _builder.number_integer(value); }
-    bool number_unsigned(Json::number_unsigned_t value) { return Value() && _builder.number_unsigned(value); }
-    bool number_float(Json::number_float_t value, const Json::string_t& text) {
-        return Value() && _builder.number_float(value, text);
+    bool null() {
+        Value();
+        return _builder.null();
     }
-    bool string(Json::string_t& value) { return Value() && _builder.string(value); }
-    bool binary(Json::binary_t& value) { return Value() && _builder.binary(value); }
+    bool boolean(bool value) {
+        Value();
+        return _builder.boolean(value);
+    }
+    bool number_integer(Json::number_integer_t value) {
+        Value();
+        return _builder.number_integer(value);
+    }
+    bool number_unsigned(Json::number_unsigned_t value) {
+        Value();
+        return _builder.number_unsigned(value);
+    }
+    bool number_float(Json::number_float_t value, const Json::string_t& text) {
+        Value();
+        return _builder.number_float(value, text);
+    }
+    bool string(Json::string_t& value) {
+        Value();
+        return _builder.string(value);
+    }
+    bool binary(Json::binary_t& value) {
+        Value();
+        return _builder.binary(value);
+    }
 
     bool start_object(std::size_t size) {
         Value();
-        _open.push_back({true, 0, {}, {}});
+        if (!Open(true)) {
+            return false;
+        }
         return _builder.start_object(size);
     }
     bool key(Json::string_t& name) {
@@ -77,7 +98,9 @@ public:
     }
     bool start_array(std::size_t size) {
         Value();
-        _open.push_back({false, 0, {}, {}});
+        if (!Open(false)) {
+            return false;
+        }
         return _builder.start_array(size);
     }
     bool end_array() {
@@ -87,10 +110,10 @@ public:
 
     bool parse_error(std::size_t byte, const std::string& token, const nlohmann::detail::exception& error) {
         _sound = false;
-        if (error.id == 406) {
+        if (error.id == NumberOverflow) {
             // An out-of-range number is reported once the lexer has read past it.
             const std::size_t start = byte >= token.size() ? byte - token.size() : 0;
-            _errors.Add(_file, Place(),
+            _errors.Add(_file, Place(false),
                         "the number " + token + " at " + LineAndColumn(_text, start) +
                             " is beyond the range of a double");
             return false;
@@ -107,6 +130,9 @@ public:
     bool Sound() const { return _sound; }
 
 private:
+    // The library's out_of_range error for a number no double holds.
+    static constexpr int NumberOverflow = 406;
+
     struct Frame {
         bool object;
         std::size_t index;  // arrays: how many elements have begun
@@ -115,21 +141,32 @@ private:
     };
 
     // A value begins: within an array it takes the next index.
-    bool Value() {
+    void Value() {
         if (!_open.empty() && !_open.back().object) {
             ++_open.back().index;
         }
+    }
+
+    // An object or array begins; refused beyond the nesting every reader of the document (copies,
+    // checks) can follow without exhausting the stack.
+    bool Open(bool object) {
+        if (_open.size() >= MaxJsonNesting) {
+            _errors.Add(_file, Place(), "values nest more than " + std::to_string(MaxJsonNesting) + " deep");
+            _sound = false;
+            return false;
+        }
+        _open.push_back({object, 0, {}, {}});
         return true;
     }
 
-    // The JSON pointer of the value being read. The innermost array's next index is that of a value
-    // the lexer refused before it began; an outer array's value began already.
-    std::string Place() const {
+    // The JSON pointer of the value being read. Within the innermost array, a value the lexer refused
+    // has not begun and takes the next index; every other has begun and holds the last one.
+    std::string Place(bool begun = true) const {
         std::string place;
         for (const Frame& frame : _open) {
-            place += "/" + (frame.object
-                                ? EscapePointerSegment(frame.key)
-                                : std::to_string(&frame == &_open.back() ? frame.index : frame.index - 1));
+            const bool innermost = &frame == &_open.back();
+            place += "/" + (frame.object ? EscapePointerSegment(frame.key)
+                                         : std::to_string(innermost && !begun ? frame.index : frame.index - 1));
         }
         return place;
     }

@@ -68,6 +68,23 @@ TEST(JsonFile, KeysGivenTwiceAndNumbersBeyondADoubleAreReportedAtTheirPlace) {
     EXPECT_EQ((*same)["b"]["k"][1], 2) << "the same key in different objects is no repetition";
 }
 
+TEST(JsonFile, ValuesNestedTooDeepAreRefusedAtTheirPlace) {
+    const auto nested = [](std::size_t depth) {
+        return R"({"a": [1, )" + std::string(depth - 2, '[') + std::string(depth - 2, ']') + "]}";
+    };
+    LoadErrors errors;
+    EXPECT_TRUE(ParseJson(nested(MaxJsonNesting), "scenes/Deep.json", errors).has_value()) << errors.Format();
+
+    EXPECT_FALSE(ParseJson(nested(MaxJsonNesting + 1), "scenes/Deep.json", errors).has_value());
+    ASSERT_EQ(errors.Count(), 1u);
+    std::string place = "/a/1";
+    for (std::size_t level = 3; level <= MaxJsonNesting; ++level) {
+        place += "/0";
+    }
+    EXPECT_EQ(errors.All()[0].path, place);
+    EXPECT_EQ(errors.All()[0].reason, "values nest more than " + std::to_string(MaxJsonNesting) + " deep");
+}
+
 TEST(JsonFile, MissingFilesAndFoldersAreErrorsNotExceptions) {
     testing_support::TemporaryFolder folder;
     LoadErrors errors;
