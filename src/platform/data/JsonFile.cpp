@@ -23,21 +23,6 @@ std::string LineAndColumn(const std::string& text, std::size_t byte) {
     return "line " + std::to_string(line) + ", column " + std::to_string(column);
 }
 
-// JSON pointer escaping: '~' → "~0", '/' → "~1".
-std::string EscapePointerSegment(const std::string& segment) {
-    std::string escaped;
-    for (const char c : segment) {
-        if (c == '~') {
-            escaped += "~0";
-        } else if (c == '/') {
-            escaped += "~1";
-        } else {
-            escaped += c;
-        }
-    }
-    return escaped;
-}
-
 // Builds the document with the library's own DOM builder, and on top of it keeps the JSON place of
 // the value being read, so that a key given twice in one object (the library would keep the last
 // silently) and a number beyond a double's range are reported where they stand.
@@ -206,6 +191,20 @@ std::optional<Json> ReadJsonFile(const std::filesystem::path& file, const std::s
     std::ostringstream buffer;
     buffer << in.rdbuf();
     return ParseJson(buffer.str(), displayName, errors);
+}
+
+std::string EscapePointerSegment(const std::string& segment) {
+    std::string escaped;
+    for (const char c : segment) {
+        if (c == '~') {
+            escaped += "~0";
+        } else if (c == '/') {
+            escaped += "~1";
+        } else {
+            escaped += c;
+        }
+    }
+    return escaped;
 }
 
 std::string DescribeJsonType(const Json& value) {

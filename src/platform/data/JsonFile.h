@@ -25,6 +25,9 @@ std::optional<Json> ReadJsonFile(const std::filesystem::path& file, const std::s
 // Parses JSON text the same way.
 std::optional<Json> ParseJson(const std::string& text, const std::string& displayName, LoadErrors& errors);
 
+// One key or index as a segment of a JSON pointer: '~' → "~0", '/' → "~1".
+std::string EscapePointerSegment(const std::string& segment);
+
 // A short description of a JSON value's type for messages ("a string", "an array").
 std::string DescribeJsonType(const Json& value);
 

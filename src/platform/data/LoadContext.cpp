@@ -8,25 +8,6 @@
 
 namespace platform {
 
-namespace {
-
-// JSON pointer escaping: '~' → "~0", '/' → "~1".
-std::string EscapePointerSegment(const std::string& segment) {
-    std::string escaped;
-    for (const char c : segment) {
-        if (c == '~') {
-            escaped += "~0";
-        } else if (c == '/') {
-            escaped += "~1";
-        } else {
-            escaped += c;
-        }
-    }
-    return escaped;
-}
-
-}  // namespace
-
 LoadContext::LoadContext(TypeRegistry& types, AssetLibrary& assets, std::string file, LoadErrors& errors)
     : _types(&types),
       _assets(&assets),
