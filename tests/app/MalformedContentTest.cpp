@@ -45,6 +45,8 @@ TEST(MalformedContent, ValidateRefusesEachFileNamingItsFileAndPlace) {
          "templates/Broken.json: /root/scale/0: the number 1e400 at line 1, column 38" + beyondDouble},
         {"animation-number-beyond-double.json", "animations/Broken.json",
          "animations/Broken.json: /clips/Still/length: the number 1e400"},
+        {"animation-state-too-fast.json", "animations/Broken.json",
+         "animations/Broken.json: /states/0/speed: expected a number from 0 to 100, found 1e+30"},
         {"material-number-beyond-double.json", "materials/Broken.json",
          "materials/Broken.json: /colors/_Color/0: the number 1e400"},
         {"physics-number-beyond-double.json", "settings/physics.json",

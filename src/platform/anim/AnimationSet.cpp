@@ -34,6 +34,9 @@ std::optional<AnimatedProperty> PropertyNamed(std::string_view name) {
 
 // Shorter looping clips would make a frame loop through millions of passes.
 constexpr float MinClipLength = 0.001f;  // seconds
+// A faster state would, too: at most this many clip lengths a second of play (a negative speed
+// would only stand still).
+constexpr NumberRange StateSpeedRange = NumberRange::Between(0.0, 100.0);  // multiples of the clip's pace
 
 }  // namespace
 
@@ -340,7 +343,7 @@ private:
             return;
         }
         ReadOptional(data, "loop", state.loop, _context);
-        ReadOptional(data, "speed", state.speed, _context);
+        ReadOptional(data, "speed", state.speed, StateSpeedRange, _context);
         std::string speedParameter;
         if (ReadOptional(data, "speedParameter", speedParameter, _context) &&
             data.contains("speedParameter")) {
