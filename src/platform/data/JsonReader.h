@@ -13,7 +13,9 @@ namespace platform {
 // Authored JSON objects are read one way everywhere (scenes, templates, assets, settings, input
 // scripts): the keys an object may hold are listed once, each stray or missing key is reported at its
 // JSON place, and each value is read through FieldTraits under its key, so that the same kind of
-// value is checked and described the same way in every file.
+// value is checked and described the same way in every file. The place of a child value is entered
+// with LoadContext::Enter(key or index); plain data outside the assets reads through a LoadContext
+// made with its file name alone.
 using KeyList = std::initializer_list<std::string_view>;
 
 // Reports, at the context's current place, a value that is no object ("expected `what`, found an
