@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/GameEngine.h"
+#include "app/InputScript.h"
 #include "platform/anim/AnimationSet.h"
 #include "platform/data/SceneLoader.h"
 #include "platform/data/Template.h"
@@ -69,8 +70,11 @@ bool IsIn(const std::string& name, std::string_view folder) {
 
 // Files no scene needs to name are read on their own, so that a broken one is found before a scene
 // that uses it is written.
-void CheckOtherAsset(const platform::AssetSource& source, platform::LoadErrors& errors) {
-    if (IsIn(source.name, "animations/")) {
+void CheckOtherAsset(const platform::AssetSource& source, const platform::Json& document,
+                     platform::LoadErrors& errors) {
+    if (IsIn(source.name, "input/")) {
+        InputScript::Parse(document, source.name, errors);
+    } else if (IsIn(source.name, "animations/")) {
         platform::AnimationSet::LoadAsset(source, errors);
     } else if (IsIn(source.name, "materials/")) {
         platform::Material::LoadAsset(source, errors);
@@ -118,7 +122,7 @@ ValidationReport ValidateContent(const std::filesystem::path& assets, const std:
             }
         } else if (name != "build.json") {
             ++report.otherJson;
-            CheckOtherAsset(source, report.errors);
+            CheckOtherAsset(source, *document, report.errors);
         }
     }
     return report;

@@ -57,6 +57,8 @@ TEST(MalformedContent, ValidateRefusesEachFileNamingItsFileAndPlace) {
         {"build-stray-key.json", "build.json", "build.json: /scene: unknown key 'scene'; expected one of scenes"},
         {"scene-nested-too-deep.json", "scenes/Broken.json",
          "scenes/Broken.json: /objects/0/components/0/_size/0/0/0/0"},
+        {"input-tap-beyond-float.json", "input/broken.json",
+         "input/broken.json: /0/tap/0: the number 1e+300 " + beyondFloat},
         {"rotation-beyond-float.json", "scenes/Broken.json",
          "scenes/Broken.json: /objects/0/rotation/1: the number 1e+300 " + beyondFloat},
         {"colour-beyond-float.json", "scenes/Broken.json",
