@@ -1,5 +1,7 @@
 #include "app/InputScript.h"
 
+#include "platform/data/JsonReader.h"
+
 namespace app {
 
 namespace {
@@ -7,23 +9,24 @@ namespace {
 // A frame's real time is a sum of deltas; an action at 0.5 s is due in the frame stamped 0.5.
 constexpr double DueTolerance = 1e-9;
 
-bool ReadTiming(const platform::Json& item, InputAction& action, const std::string& file, const std::string& path,
-                platform::LoadErrors& errors) {
+bool ReadTiming(const platform::Json& item, InputAction& action, platform::LoadContext& context) {
     const bool hasAt = item.contains("at");
     const bool hasFrame = item.contains("frame");
     if (hasAt == hasFrame) {
-        errors.Add(file, path, "an action has either \"at\" (real seconds) or \"frame\"");
+        context.Error("an action has either \"at\" (real seconds) or \"frame\"");
         return false;
     }
     if (hasAt) {
+        auto step = context.Enter("at");
         if (!item["at"].is_number() || item["at"].get<double>() < 0.0) {
-            errors.Add(file, path + "/at", "expected real seconds from 0 up");
+            context.Error("expected real seconds from 0 up");
             return false;
         }
         action.at = item["at"].get<double>();
     } else {
+        auto step = context.Enter("frame");
         if (!item["frame"].is_number_integer() || item["frame"].get<long long>() < 1) {
-            errors.Add(file, path + "/frame", "expected a frame number from 1 up");
+            context.Error("expected a frame number from 1 up");
             return false;
         }
         action.frame = item["frame"].get<long long>();
@@ -31,12 +34,12 @@ bool ReadTiming(const platform::Json& item, InputAction& action, const std::stri
     return true;
 }
 
-bool ReadTap(const platform::Json& tap, InputAction& action, const std::string& file, const std::string& path,
-             platform::LoadErrors& errors) {
+bool ReadTap(const platform::Json& tap, InputAction& action, platform::LoadContext& context) {
     if (tap.is_array() && tap.size() == 2 && tap[0].is_number() && tap[1].is_number()) {
         action.kind = InputAction::Kind::TapPoint;
-        action.point = {tap[0].get<float>(), tap[1].get<float>()};
-        return true;
+        const std::size_t before = context.Errors().Count();
+        platform::FieldTraits<platform::Vec2>::Read(tap, action.point, context);
+        return context.Errors().Count() == before;
     }
     if (tap.is_object() && tap.contains("object") && tap["object"].is_string() && tap.contains("camera") &&
         tap["camera"].is_string() && tap.size() == 2) {
@@ -45,18 +48,45 @@ bool ReadTap(const platform::Json& tap, InputAction& action, const std::string& 
         action.camera = tap["camera"].get<std::string>();
         return true;
     }
-    errors.Add(file, path + "/tap", "expected [x, y] in screen pixels or {\"object\": PATH, \"camera\": PATH}");
+    context.Error("expected [x, y] in screen pixels or {\"object\": PATH, \"camera\": PATH}");
     return false;
 }
 
-std::optional<InputAction> ReadAction(const platform::Json& item, const std::string& file, const std::string& path,
-                                      platform::LoadErrors& errors) {
+bool ReadVerb(const std::string& verb, const platform::Json& value, InputAction& action,
+              platform::LoadContext& context) {
+    auto step = context.Enter(verb);
+    if (verb == "tap") {
+        return ReadTap(value, action, context);
+    }
+    if (verb == "click") {
+        if (!value.is_string() || value.get<std::string>().empty()) {
+            context.Error("expected the path of a UI element");
+            return false;
+        }
+        action.kind = InputAction::Kind::Click;
+        action.object = value.get<std::string>();
+        return true;
+    }
+    const auto parsed = value.is_string() ? platform::KeyFromName(value.get<std::string>()) : std::nullopt;
+    if (!parsed) {
+        context.Error("expected a key name such as \"D\", \"7\", \"Space\" or \"Escape\"");
+        return false;
+    }
+    action.kind = InputAction::Kind::Key;
+    action.key = *parsed;
+    return true;
+}
+
+std::optional<InputAction> ReadAction(const platform::Json& item, platform::LoadContext& context) {
     if (!item.is_object()) {
-        errors.Add(file, path, "an action is a JSON object");
+        context.Error("an action is a JSON object");
+        return std::nullopt;
+    }
+    if (!platform::CheckKeys(item, {}, {"at", "frame", "tap", "click", "key"}, context)) {
         return std::nullopt;
     }
     InputAction action;
-    if (!ReadTiming(item, action, file, path, errors)) {
+    if (!ReadTiming(item, action, context)) {
         return std::nullopt;
     }
     int verbs = 0;
@@ -65,33 +95,12 @@ std::optional<InputAction> ReadAction(const platform::Json& item, const std::str
             continue;
         }
         ++verbs;
-        const std::string place = path + "/" + key;
-        if (key == "tap") {
-            if (!ReadTap(value, action, file, path, errors)) {
-                return std::nullopt;
-            }
-        } else if (key == "click") {
-            if (!value.is_string() || value.get<std::string>().empty()) {
-                errors.Add(file, place, "expected the path of a UI element");
-                return std::nullopt;
-            }
-            action.kind = InputAction::Kind::Click;
-            action.object = value.get<std::string>();
-        } else if (key == "key") {
-            const auto parsed = value.is_string() ? platform::KeyFromName(value.get<std::string>()) : std::nullopt;
-            if (!parsed) {
-                errors.Add(file, place, "expected a key name such as \"D\", \"7\", \"Space\" or \"Escape\"");
-                return std::nullopt;
-            }
-            action.kind = InputAction::Kind::Key;
-            action.key = *parsed;
-        } else {
-            errors.Add(file, place, "unknown action '" + key + "'; expected tap, click or key");
+        if (!ReadVerb(key, value, action, context)) {
             return std::nullopt;
         }
     }
     if (verbs != 1) {
-        errors.Add(file, path, "an action does exactly one of tap, click or key");
+        context.Error("an action does exactly one of tap, click or key");
         return std::nullopt;
     }
     return action;
@@ -114,9 +123,11 @@ std::optional<InputScript> InputScript::Parse(const platform::Json& document, co
         return std::nullopt;
     }
     InputScript script;
+    platform::LoadContext context(file, errors);
     bool sound = true;
     for (std::size_t i = 0; i < document.size(); ++i) {
-        auto action = ReadAction(document[i], file, "/" + std::to_string(i), errors);
+        auto step = context.Enter(i);
+        auto action = ReadAction(document[i], context);
         if (action) {
             script._actions.push_back(*action);
         } else {

@@ -3,8 +3,13 @@
 #include <algorithm>
 
 #include "app/GameEngine.h"
+#include "app/InputScript.h"
+#include "platform/anim/AnimationSet.h"
 #include "platform/data/SceneLoader.h"
 #include "platform/data/Template.h"
+#include "platform/physics/PhysicsSettings.h"
+#include "platform/render/Material.h"
+#include "platform/render/MeshAsset.h"
 
 namespace app {
 
@@ -48,8 +53,31 @@ void CheckBuildList(platform::Engine& engine, ValidationReport& report) {
     engine.Scenes().LoadBuildList(report.errors);
 }
 
-// Loads one scene or template file without running it; its errors, and those of the templates it
-// places, go to `found`.
+// The folders of the assets tell a file's kind where its content cannot: a scene that is a JSON array
+// is still a broken scene, not some other file.
+bool IsIn(const std::string& name, std::string_view folder) {
+    return name.rfind(folder, 0) == 0;
+}
+
+// Files no scene needs to name are read on their own, so that a broken one is found before a scene
+// that uses it is written.
+void CheckOtherAsset(const platform::AssetSource& source, const platform::Json& document,
+                     platform::LoadErrors& errors) {
+    if (IsIn(source.name, "input/")) {
+        InputScript::Parse(document, source.name, errors);
+    } else if (IsIn(source.name, "animations/")) {
+        platform::AnimationSet::LoadAsset(source, errors);
+    } else if (IsIn(source.name, "materials/")) {
+        platform::Material::LoadAsset(source, errors);
+    } else if (IsIn(source.name, "meshes/")) {
+        platform::MeshAsset::LoadAsset(source, errors);
+    } else if (source.name == platform::PhysicsSettings::FileName) {
+        platform::LoadPhysicsSettings(source.file, source.name, errors);
+    }
+}
+
+// Loads one scene or template file without running it, or reads another asset on its own; its
+// errors, and those of the templates it places, go to `found`.
 void ValidateFile(platform::Engine& engine, platform::SceneLoader& loader, const std::filesystem::path& file,
                   const std::string& name, platform::LoadErrors& found, ValidationReport& report) {
     const auto document = platform::ReadJsonFile(file, name, found);
@@ -60,20 +88,21 @@ void ValidateFile(platform::Engine& engine, platform::SceneLoader& loader, const
     engine.Assets().Clear();
     platform::Scene scratch(engine, engine.ForObjects(), "validation", -1);
     scratch.SetBuilding(true);
-    if (document->is_object() && document->contains("objects")) {
+    const platform::AssetSource source{name, file, engine.Assets()};
+    if (IsIn(name, "scenes/") || (document->is_object() && document->contains("objects"))) {
         ++report.scenes;
         loader.BuildScene(*document, name, scratch, found);
-    } else if (document->is_object() && document->contains("root")) {
+    } else if (IsIn(name, "templates/") || (document->is_object() && document->contains("root"))) {
         ++report.templates;
         // Read from the file itself: a template under test may lie outside the assets folder.
-        const auto source =
-            platform::Template::LoadAsset(platform::AssetSource{name, file, engine.Assets()}, found);
-        if (source != nullptr) {
-            source->SetAssetName(name);
-            loader.BuildTemplate(*source, scratch, nullptr, found);
+        const auto copied = platform::Template::LoadAsset(source, found);
+        if (copied != nullptr) {
+            copied->SetAssetName(name);
+            loader.BuildTemplate(*copied, scratch, nullptr, found);
         }
     } else if (name != "build.json") {
         ++report.otherJson;
+        CheckOtherAsset(source, *document, found);
     }
 }
 

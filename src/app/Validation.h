@@ -18,7 +18,8 @@ struct ValidationReport {
 };
 
 // Loads every scene and template among the given files and folders (folders recursively) without
-// running them, and checks the build list of the assets folder.
+// running them, reads the animation sets, materials, meshes, input scripts and physics settings among
+// them by the folder they lie in, and checks the build list of the assets folder.
 ValidationReport ValidateContent(const std::filesystem::path& assets, const std::vector<std::filesystem::path>& paths);
 
 }  // namespace app

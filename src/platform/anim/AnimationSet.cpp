@@ -1,12 +1,9 @@
 #include "platform/anim/AnimationSet.h"
 
 #include <algorithm>
-#include <initializer_list>
 #include <sstream>
 
-#include "platform/data/FieldTraits.h"
-#include "platform/data/LoadContext.h"
-#include "platform/data/TypeRegistry.h"
+#include "platform/data/JsonReader.h"
 
 namespace platform {
 
@@ -17,59 +14,6 @@ std::string Number(float value) {
     std::ostringstream text;
     text << value;
     return text.str();
-}
-
-std::string List(std::initializer_list<std::string_view> names) {
-    std::string text;
-    for (const std::string_view name : names) {
-        text += (text.empty() ? "" : ", ") + std::string(name);
-    }
-    return text;
-}
-
-// An object whose keys are all among `allowed`; every stray key is reported (a misspelt key would
-// otherwise be ignored silently).
-bool CheckObject(const Json& value, std::initializer_list<std::string_view> allowed, LoadContext& context) {
-    if (!value.is_object()) {
-        context.Error("expected an object, found " + DescribeJsonType(value));
-        return false;
-    }
-    bool sound = true;
-    for (const auto& [key, item] : value.items()) {
-        if (std::find(allowed.begin(), allowed.end(), key) == allowed.end()) {
-            auto step = context.Enter(key);
-            context.Error("unknown key '" + key + "'; expected one of " + List(allowed));
-            sound = false;
-        }
-    }
-    return sound;
-}
-
-const Json* Required(const Json& object, std::string_view key, LoadContext& context) {
-    const auto found = object.find(key);
-    if (found == object.end()) {
-        context.Error("missing '" + std::string(key) + "'");
-        return nullptr;
-    }
-    return &*found;
-}
-
-// Reads an optional key into `out` (left as it was when absent); false when present and malformed.
-template <class T>
-bool ReadOptional(const Json& object, std::string_view key, T& out, LoadContext& context) {
-    const auto found = object.find(key);
-    if (found == object.end()) {
-        return true;
-    }
-    const std::size_t before = context.Errors().Count();
-    auto step = context.Enter(key);
-    FieldTraits<T>::Read(*found, out, context);
-    return context.Errors().Count() == before;
-}
-
-template <class T>
-bool ReadRequired(const Json& object, std::string_view key, T& out, LoadContext& context) {
-    return Required(object, key, context) != nullptr && ReadOptional(object, key, out, context);
 }
 
 std::optional<AnimatedProperty> PropertyNamed(std::string_view name) {
@@ -90,6 +34,9 @@ std::optional<AnimatedProperty> PropertyNamed(std::string_view name) {
 
 // Shorter looping clips would make a frame loop through millions of passes.
 constexpr float MinClipLength = 0.001f;  // seconds
+// A faster state would, too: at most this many clip lengths a second of play (a negative speed
+// would only stand still).
+constexpr NumberRange StateSpeedRange = NumberRange::Between(0.0, 100.0);  // multiples of the clip's pace
 
 }  // namespace
 
@@ -99,16 +46,16 @@ public:
     AnimationSetReader(AnimationSet& set, LoadContext& context) : _set(set), _context(context) {}
 
     void Read(const Json& document) {
-        if (!CheckObject(document, {"parameters", "entry", "states", "transitions", "clips"}, _context)) {
+        if (!CheckKeys(document, {}, {"parameters", "entry", "states", "transitions", "clips"}, _context)) {
             return;
         }
         if (const auto parameters = document.find("parameters"); parameters != document.end()) {
             ForEach(*parameters, "parameters", [this](const Json& item) { ReadParameter(item); });
         }
-        if (const Json* clips = Required(document, "clips", _context)) {
+        if (const Json* clips = FindRequired(document, "clips", _context)) {
             ReadClips(*clips);
         }
-        if (const Json* states = Required(document, "states", _context)) {
+        if (const Json* states = FindRequired(document, "states", _context)) {
             ForEach(*states, "states", [this](const Json& item) { ReadState(item); });
             if (states->is_array() && states->empty()) {
                 auto step = _context.Enter("states");
@@ -144,7 +91,7 @@ private:
     }
 
     void ReadParameter(const Json& data) {
-        if (!CheckObject(data, {"name", "type", "default"}, _context)) {
+        if (!CheckKeys(data, {}, {"name", "type", "default"}, _context)) {
             return;
         }
         AnimationParameter parameter;
@@ -191,7 +138,7 @@ private:
     }
 
     void ReadClip(const std::string& name, const Json& data) {
-        if (!CheckObject(data, {"length", "events", "tracks"}, _context)) {
+        if (!CheckKeys(data, {}, {"length", "events", "tracks"}, _context)) {
             return;
         }
         float length = 0.0f;
@@ -227,7 +174,7 @@ private:
     }
 
     void ReadEvent(const Json& data, float length, std::vector<AnimationEvent>& events) {
-        if (!CheckObject(data, {"time", "method", "argument"}, _context)) {
+        if (!CheckKeys(data, {}, {"time", "method", "argument"}, _context)) {
             return;
         }
         AnimationEvent event;
@@ -239,9 +186,17 @@ private:
             if (argument->is_boolean()) {
                 event.argument = argument->get<bool>();
             } else if (argument->is_number_integer() || argument->is_number_unsigned()) {
-                event.argument = argument->get<int>();
+                int number = 0;
+                if (!ReadOptional(data, "argument", number, _context)) {
+                    return;
+                }
+                event.argument = number;
             } else if (argument->is_number_float()) {
-                event.argument = argument->get<float>();
+                float number = 0.0f;
+                if (!ReadOptional(data, "argument", number, _context)) {
+                    return;
+                }
+                event.argument = number;
             } else if (argument->is_string()) {
                 event.argument = argument->get<std::string>();
             } else {
@@ -255,7 +210,7 @@ private:
     }
 
     void ReadTrack(const Json& data, float length, std::vector<AnimationTrack>& tracks) {
-        if (!CheckObject(data, {"path", "property", "keys"}, _context)) {
+        if (!CheckKeys(data, {}, {"path", "property", "keys"}, _context)) {
             return;
         }
         std::string path;
@@ -271,7 +226,7 @@ private:
                            "'; expected localPosition, localRotation, localScale, active, color, alpha");
             return;
         }
-        const Json* keys = Required(data, "keys", _context);
+        const Json* keys = FindRequired(data, "keys", _context);
         if (keys == nullptr) {
             return;
         }
@@ -280,7 +235,7 @@ private:
         float previous = 0.0f;
         ForEach(*keys, "keys", [&](const Json& key) {
             float time = 0.0f;
-            if (!CheckObject(key, {"time", "value"}, _context) || !ReadClipTime(key, length, time)) {
+            if (!CheckKeys(key, {}, {"time", "value"}, _context) || !ReadClipTime(key, length, time)) {
                 return;
             }
             if (track.KeyCount() > 0 && time < previous) {
@@ -308,7 +263,7 @@ private:
             case AnimatedProperty::LocalPosition:
             case AnimatedProperty::LocalScale: {
                 Vec3 value{0.0f};
-                if (!ReadRequired(key, "value", value, _context)) {
+                if (!ReadRequired(key, "value", value, PlacementRange, _context)) {
                     return false;
                 }
                 track.AddVector(time, value);
@@ -360,7 +315,7 @@ private:
     }
 
     void ReadState(const Json& data) {
-        if (!CheckObject(data, {"name", "clip", "loop", "speed", "speedParameter"}, _context)) {
+        if (!CheckKeys(data, {}, {"name", "clip", "loop", "speed", "speedParameter"}, _context)) {
             return;
         }
         AnimationState state;
@@ -388,7 +343,7 @@ private:
             return;
         }
         ReadOptional(data, "loop", state.loop, _context);
-        ReadOptional(data, "speed", state.speed, _context);
+        ReadOptional(data, "speed", state.speed, StateSpeedRange, _context);
         std::string speedParameter;
         if (ReadOptional(data, "speedParameter", speedParameter, _context) &&
             data.contains("speedParameter")) {
@@ -436,7 +391,7 @@ private:
     }
 
     void ReadTransition(const Json& data) {
-        if (!CheckObject(data, {"from", "to", "exitTime", "conditions"}, _context)) {
+        if (!CheckKeys(data, {}, {"from", "to", "exitTime", "conditions"}, _context)) {
             return;
         }
         const std::optional<int> from = ReadStateName(data, "from", true);
@@ -474,7 +429,7 @@ private:
     }
 
     void ReadCondition(const Json& data, AnimationTransition& transition) {
-        if (!CheckObject(data, {"parameter", "equals", "greater", "less"}, _context)) {
+        if (!CheckKeys(data, {}, {"parameter", "equals", "greater", "less"}, _context)) {
             return;
         }
         std::string name;
@@ -536,8 +491,7 @@ std::shared_ptr<AnimationSet> AnimationSet::LoadAsset(const AssetSource& source,
         return nullptr;
     }
     // A set names no component types and holds no references: an empty registry serves its reading.
-    TypeRegistry noTypes;
-    LoadContext context(noTypes, source.library, source.name, errors);
+    LoadContext context(source.library, source.name, errors);
     auto set = std::make_shared<AnimationSet>();
     const std::size_t before = errors.Count();
     AnimationSetReader(*set, context).Read(*document);

@@ -37,7 +37,7 @@ struct AnimationState {
     std::string name;
     int clip = 0;  // index into the set's clips
     bool loop = false;
-    float speed = 1.0f;
+    float speed = 1.0f;       // authored 0..100
     int speedParameter = -1;  // index of a float parameter, or -1
 };
 

@@ -1,7 +1,11 @@
 #include "platform/data/CallList.h"
 
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <utility>
+
+#include "platform/data/JsonReader.h"
 
 namespace platform {
 
@@ -31,6 +35,12 @@ bool IsInt(const Json& value) {
     return value.is_number_integer() && std::in_range<int>(value.get<std::int64_t>());
 }
 
+// A JSON number a float holds: a larger one would become infinite.
+bool IsFloat(const Json& value) {
+    return value.is_number() &&
+           std::abs(value.get<double>()) <= static_cast<double>(std::numeric_limits<float>::max());
+}
+
 // The authored argument as the method takes it, or false when it does not fit.
 bool ConvertArgument(const Json& value, ArgumentKind kind, MethodArgument& out) {
     switch (kind) {
@@ -44,8 +54,8 @@ bool ConvertArgument(const Json& value, ArgumentKind kind, MethodArgument& out) 
             out = IsInt(value) ? value.get<int>() : 0;
             return IsInt(value);
         case ArgumentKind::Float:
-            out = value.is_number() ? value.get<float>() : 0.0f;
-            return value.is_number();
+            out = IsFloat(value) ? value.get<float>() : 0.0f;
+            return IsFloat(value);
         case ArgumentKind::String:
             out = value.is_string() ? value.get<std::string>() : std::string();
             return value.is_string();
@@ -92,12 +102,7 @@ void FieldTraits<CallList>::Read(const Json& value, CallList& out, LoadContext& 
             context.Error("a call has a \"target\" reference and a \"method\" name");
             continue;
         }
-        for (const auto& [key, item] : entry.items()) {
-            if (key != "target" && key != "method" && key != "argument") {
-                auto inner = context.Enter(key);
-                context.Error("unknown key '" + key + "'");
-            }
-        }
+        CheckKeys(entry, {"target", "method"}, {"argument"}, context);
         const std::string method = entry["method"].get<std::string>();
         const Json argument = entry.contains("argument") ? entry["argument"] : Json(nullptr);
         CallList::Call& call = out._calls[i];
@@ -123,7 +128,10 @@ void FieldTraits<CallList>::Read(const Json& value, CallList& out, LoadContext& 
                 return false;
             }
             if (!ConvertArgument(argument, found->argument, call.argument)) {
-                reason = "'" + method + "' takes " + KindName(found->argument);
+                reason = "'" + method + "' takes " + KindName(found->argument) +
+                         (found->argument == ArgumentKind::Float && argument.is_number()
+                              ? " within a float's range"
+                              : "");
                 return false;
             }
             call.target = target;

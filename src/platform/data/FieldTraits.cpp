@@ -23,10 +23,16 @@ bool ReadNumbers(const Json& value, std::span<float> out, std::string_view what,
                       " numbers, found " + DescribeJsonType(value));
         return false;
     }
+    return ReadFloats(value, out, context);
+}
+
+bool ReadFloats(const Json& numbers, std::span<float> out, LoadContext& context) {
+    const std::size_t before = context.Errors().Count();
     for (std::size_t i = 0; i < out.size(); ++i) {
-        out[i] = value[i].get<float>();
+        auto step = context.Enter(i);
+        FieldTraits<float>::Read(numbers[i], out[i], context);
     }
-    return true;
+    return context.Errors().Count() == before;
 }
 
 void FieldTraits<Vec2>::Read(const Json& value, Vec2& out, LoadContext& context) {
@@ -90,8 +96,10 @@ void FieldTraits<Color>::Read(const Json& value, Color& out, LoadContext& contex
                       DescribeJsonType(value));
         return;
     }
-    out = {value[0].get<float>(), value[1].get<float>(), value[2].get<float>(),
-           value.size() == 4 ? value[3].get<float>() : 1.0f};
+    float channels[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    if (ReadFloats(value, std::span<float>(channels, value.size()), context)) {
+        out = {channels[0], channels[1], channels[2], channels[3]};
+    }
 }
 
 void FieldTraits<LayerMask>::Read(const Json& value, LayerMask& out, LoadContext& context) {

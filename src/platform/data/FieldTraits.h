@@ -114,6 +114,9 @@ struct FieldTraits<std::string> {
 
 // Reads an array of exactly `count` numbers into `out`; reports and returns false otherwise.
 bool ReadNumbers(const Json& value, std::span<float> out, std::string_view what, LoadContext& context);
+// Reads the first out.size() elements of an array known to hold numbers, each as a float field (a
+// number beyond a float's range would become infinite), reporting each at its index.
+bool ReadFloats(const Json& numbers, std::span<float> out, LoadContext& context);
 
 template <>
 struct FieldTraits<Vec2> {

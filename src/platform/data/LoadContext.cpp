@@ -1,33 +1,42 @@
 #include "platform/data/LoadContext.h"
 
 #include <algorithm>
+#include <cassert>
 
 #include "platform/core/SceneObject.h"
 #include "platform/data/TypeRegistry.h"
 
 namespace platform {
 
-namespace {
-
-// JSON pointer escaping: '~' → "~0", '/' → "~1".
-std::string EscapePointerSegment(const std::string& segment) {
-    std::string escaped;
-    for (const char c : segment) {
-        if (c == '~') {
-            escaped += "~0";
-        } else if (c == '/') {
-            escaped += "~1";
-        } else {
-            escaped += c;
-        }
-    }
-    return escaped;
-}
-
-}  // namespace
-
 LoadContext::LoadContext(TypeRegistry& types, AssetLibrary& assets, std::string file, LoadErrors& errors)
-    : _types(types), _assets(assets), _errors(errors), _files{std::move(file)}, _scope(std::make_shared<IdScope>()) {}
+    : _types(&types),
+      _assets(&assets),
+      _errors(errors),
+      _files{std::move(file)},
+      _scope(std::make_shared<IdScope>()) {}
+
+LoadContext::LoadContext(AssetLibrary& assets, std::string file, LoadErrors& errors)
+    : _noTypes(std::make_unique<TypeRegistry>()),
+      _types(_noTypes.get()),
+      _assets(&assets),
+      _errors(errors),
+      _files{std::move(file)},
+      _scope(std::make_shared<IdScope>()) {}
+
+LoadContext::LoadContext(std::string file, LoadErrors& errors)
+    : _noTypes(std::make_unique<TypeRegistry>()),
+      _types(_noTypes.get()),
+      _assets(nullptr),
+      _errors(errors),
+      _files{std::move(file)},
+      _scope(std::make_shared<IdScope>()) {}
+
+LoadContext::~LoadContext() = default;
+
+AssetLibrary& LoadContext::Assets() const {
+    assert(_assets != nullptr && "plain data has no asset fields");
+    return *_assets;
+}
 
 void LoadContext::Error(std::string reason) const { _errors.Add(CurrentFile(), CurrentPath(), std::move(reason)); }
 
@@ -99,7 +108,7 @@ void LoadContext::Resolve(const PendingReference& reference) {
     }
     Component* named = nullptr;
     if (colon != std::string::npos) {
-        const TypeInfo* type = _types.Find(typeName);
+        const TypeInfo* type = _types->Find(typeName);
         if (type == nullptr) {
             fail("reference '" + reference.text + "': unknown component type '" + typeName + "'");
             return;

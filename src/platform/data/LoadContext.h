@@ -30,9 +30,17 @@ using ReferenceBinder = std::function<bool(SceneObject& object, Component* named
 class LoadContext {
 public:
     LoadContext(TypeRegistry& types, AssetLibrary& assets, std::string file, LoadErrors& errors);
+    // For assets that name no component type and hold no references (materials, animation sets).
+    LoadContext(AssetLibrary& assets, std::string file, LoadErrors& errors);
+    // For plain data outside the assets' web (settings, input scripts): no types, no assets. Reading
+    // an asset field through it is a programming error.
+    LoadContext(std::string file, LoadErrors& errors);
+    ~LoadContext();
+    LoadContext(const LoadContext&) = delete;
+    LoadContext& operator=(const LoadContext&) = delete;
 
-    TypeRegistry& Types() const { return _types; }
-    AssetLibrary& Assets() const { return _assets; }
+    TypeRegistry& Types() const { return *_types; }
+    AssetLibrary& Assets() const;
     LoadErrors& Errors() const { return _errors; }
 
     void Error(std::string reason) const;
@@ -89,8 +97,9 @@ private:
     };
     void Resolve(const PendingReference& reference);
 
-    TypeRegistry& _types;
-    AssetLibrary& _assets;
+    std::unique_ptr<TypeRegistry> _noTypes;
+    TypeRegistry* _types;
+    AssetLibrary* _assets;
     LoadErrors& _errors;
     std::vector<std::string> _files;
     std::vector<std::string> _path;

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <array>
-#include <set>
 
 #include "platform/core/Behaviour.h"
 #include "platform/core/Scene.h"
 #include "platform/data/FieldTraits.h"
+#include "platform/data/JsonReader.h"
 #include "platform/data/Template.h"
 #include "platform/data/TypeRegistry.h"
 
@@ -29,15 +29,6 @@ bool RequireObject(const Json& data, std::string_view what, LoadContext& context
     return true;
 }
 
-void RejectUnknownKeys(const Json& data, const std::set<std::string_view>& allowed, LoadContext& context) {
-    for (const auto& [key, value] : data.items()) {
-        if (!allowed.contains(key)) {
-            auto step = context.Enter(key);
-            context.Error("unknown key '" + key + "'");
-        }
-    }
-}
-
 }  // namespace
 
 bool SceneLoader::BuildScene(const Json& document, const std::string& file, Scene& scene, LoadErrors& errors) {
@@ -46,7 +37,7 @@ bool SceneLoader::BuildScene(const Json& document, const std::string& file, Scen
     if (!RequireObject(document, "a scene", context)) {
         return false;
     }
-    RejectUnknownKeys(document, {"name", "objects"}, context);
+    CheckKeys(document, {}, {"name", "objects"}, context);
     if (document.contains("name") && !document["name"].is_string()) {
         auto step = context.Enter("name");
         context.Error("expected a string");
@@ -100,9 +91,10 @@ SceneObject* SceneLoader::BuildObject(const Json& data, Scene& scene, Transform*
     if (data.contains("template")) {
         return PlaceTemplate(data, scene, parent, context, depth);
     }
-    RejectUnknownKeys(data, {"id", "name", "tag", "layer", "active", "position", "rotation", "scale", "components",
-                             "children"},
-                      context);
+    CheckKeys(
+        data, {},
+        {"id", "name", "tag", "layer", "active", "position", "rotation", "scale", "components", "children"},
+        context);
     SceneObject& object = scene.CreateObject("Object", parent);
     ApplyHeader(data, object, context);
     RegisterId(data, object, context);
@@ -116,9 +108,10 @@ SceneObject* SceneLoader::BuildObject(const Json& data, Scene& scene, Transform*
 
 SceneObject* SceneLoader::PlaceTemplate(const Json& data, Scene& scene, Transform* parent, LoadContext& context,
                                         int depth) {
-    RejectUnknownKeys(data, {"template", "id", "name", "tag", "layer", "active", "position", "rotation", "scale",
-                             "overrides", "children"},
-                      context);
+    CheckKeys(
+        data, {"template"},
+        {"id", "name", "tag", "layer", "active", "position", "rotation", "scale", "overrides", "children"},
+        context);
     const auto source = FindPlacedTemplate(data["template"], context, depth);
     if (source == nullptr) {
         return nullptr;
@@ -200,7 +193,9 @@ void SceneLoader::ApplyHeader(const Json& data, SceneObject& object, LoadContext
             object.SetActive(active);
         } else if (key == "position") {
             Vec3 position = transform.LocalPosition();
-            FieldTraits<Vec3>::Read(value, position, context);
+            if (CheckNumbers(value, PlacementRange, context)) {
+                FieldTraits<Vec3>::Read(value, position, context);
+            }
             transform.SetLocalPosition(position);
         } else if (key == "rotation") {
             Quat rotation = transform.LocalRotation();
@@ -208,7 +203,9 @@ void SceneLoader::ApplyHeader(const Json& data, SceneObject& object, LoadContext
             transform.SetLocalRotation(rotation);
         } else {
             Vec3 scale = transform.LocalScale();
-            FieldTraits<Vec3>::Read(value, scale, context);
+            if (CheckNumbers(value, PlacementRange, context)) {
+                FieldTraits<Vec3>::Read(value, scale, context);
+            }
             transform.SetLocalScale(scale);
         }
     }
@@ -255,6 +252,7 @@ void SceneLoader::BuildComponents(const Json& list, SceneObject& object, LoadCon
         }
         Component& component = object.Attach(type->create(), &type->name);
         ReadFields(data, *type, component, context);
+        CheckRules(*type, component, context);
     }
 }
 
@@ -282,6 +280,12 @@ void SceneLoader::ReadFields(const Json& data, const TypeInfo& type, Component& 
             continue;
         }
         field->read(component, value, context);
+    }
+}
+
+void SceneLoader::CheckRules(const TypeInfo& type, const Component& component, LoadContext& context) const {
+    if (const FieldRule* broken = type.BrokenRule(component)) {
+        context.Error("'" + type.name + "': " + broken->reason);
     }
 }
 
@@ -351,6 +355,7 @@ void SceneLoader::ApplyOverrides(const Json& overrides, SceneObject& root, LoadC
         }
         const TypeInfo* concrete = _types.Of(*component);
         ReadFields(values, concrete != nullptr ? *concrete : *type, *component, context);
+        CheckRules(concrete != nullptr ? *concrete : *type, *component, context);
     }
 }
 

@@ -53,6 +53,8 @@ private:
     void RegisterId(const Json& data, SceneObject& object, LoadContext& context) const;
     void BuildComponents(const Json& list, SceneObject& object, LoadContext& context) const;
     void ReadFields(const Json& data, const TypeInfo& type, Component& component, LoadContext& context) const;
+    // Reports the first rule between the component's fields that its authored values break.
+    void CheckRules(const TypeInfo& type, const Component& component, LoadContext& context) const;
     void BuildChildren(const Json& data, Scene& scene, SceneObject& parent, LoadContext& context, int depth);
     void ApplyOverrides(const Json& overrides, SceneObject& root, LoadContext& context) const;
 

@@ -45,6 +45,18 @@ std::vector<const PropertyInfo*> TypeInfo::AllProperties() const {
     return all;
 }
 
+const FieldRule* TypeInfo::BrokenRule(const Component& component) const {
+    if (const FieldRule* broken = base != nullptr ? base->BrokenRule(component) : nullptr) {
+        return broken;
+    }
+    for (const FieldRule& rule : rules) {
+        if (!rule.holds(component)) {
+            return &rule;
+        }
+    }
+    return nullptr;
+}
+
 const std::string* TypeRegistry::NameOf(const Component& component) const {
     const TypeInfo* type = Of(component);
     return type != nullptr ? &type->name : nullptr;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
@@ -12,6 +13,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/ComponentNaming.h"
 #include "platform/data/FieldTraits.h"
+#include "platform/data/JsonReader.h"
 #include "platform/data/LoadContext.h"
 
 namespace platform {
@@ -25,6 +27,13 @@ struct FieldInfo {
     std::string name;
     std::function<void(Component&, const Json&, LoadContext&)> read;
     std::function<Json(const Component&)> write;
+};
+
+// A condition between fields that no one field's range expresses (a camera's near plane below its far
+// plane), checked once a component's authored fields are read; `reason` is reported when it fails.
+struct FieldRule {
+    std::string reason;
+    std::function<bool(const Component&)> holds;
 };
 
 // A read-only value printed by `inspect` beside the authored fields (a body's velocity).
@@ -50,6 +59,7 @@ struct TypeInfo {
     std::vector<FieldInfo> fields;
     std::vector<PropertyInfo> properties;
     std::vector<MethodInfo> methods;
+    std::vector<FieldRule> rules;
 
     const FieldInfo* FindField(std::string_view fieldName) const;
     const MethodInfo* FindMethod(std::string_view methodName) const;
@@ -57,6 +67,8 @@ struct TypeInfo {
     // Every field, the base type's first.
     std::vector<const FieldInfo*> AllFields() const;
     std::vector<const PropertyInfo*> AllProperties() const;
+    // The first rule, the base type's first, that the component breaks; nullptr when it keeps all.
+    const FieldRule* BrokenRule(const Component& component) const;
 };
 
 template <class T>
@@ -76,6 +88,29 @@ public:
             [member](const Component& component) {
                 return FieldTraits<M>::Write(static_cast<const T&>(component).*member);
             }});
+        return *this;
+    }
+
+    // An authored field whose every number must lie in `range`; an authored value outside it is
+    // refused and the field keeps its default.
+    template <class C, class M>
+        requires std::is_base_of_v<C, T>
+    TypeBuilder& Field(std::string name, M C::*member, NumberRange range) {
+        Field(std::move(name), member);
+        auto read = std::move(_info.fields.back().read);
+        _info.fields.back().read = [read = std::move(read), range](Component& component, const Json& value,
+                                                                   LoadContext& context) {
+            if (CheckNumbers(value, range, context)) {
+                read(component, value, context);
+            }
+        };
+        return *this;
+    }
+
+    TypeBuilder& Rule(std::string reason, bool (*holds)(const T&)) {
+        _info.rules.push_back(FieldRule{std::move(reason), [holds](const Component& component) {
+                                            return holds(static_cast<const T&>(component));
+                                        }});
         return *this;
     }
 
@@ -136,13 +171,28 @@ private:
                 return static_cast<A>(*i);
             }
             if (const auto* f = std::get_if<float>(&argument)) {
-                return static_cast<A>(*f);
+                return FromFloat<A>(*f);
             }
             if (const auto* b = std::get_if<bool>(&argument)) {
                 return static_cast<A>(*b);
             }
             return A{};
         }
+    }
+
+    // A float handed to a whole-number method (an animation event's 3e38 for an int) is clamped to the
+    // integer's range: beyond it the conversion is undefined.
+    template <class A>
+    static A FromFloat(float value) {
+        if constexpr (std::is_integral_v<A> && !std::is_same_v<A, bool>) {
+            if (!(value >= static_cast<float>(std::numeric_limits<A>::min()))) {
+                return std::numeric_limits<A>::min();
+            }
+            if (value >= static_cast<float>(std::numeric_limits<A>::max())) {
+                return std::numeric_limits<A>::max();
+            }
+        }
+        return static_cast<A>(value);
     }
 
     TypeInfo& _info;

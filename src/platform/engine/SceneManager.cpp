@@ -2,6 +2,7 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/io/JsonFile.h"
+#include "platform/data/JsonReader.h"
 #include "platform/data/SceneLoader.h"
 #include "platform/data/Template.h"
 
@@ -22,17 +23,23 @@ bool SceneManager::LoadBuildList(LoadErrors& errors) {
         errors.Add(name, "", "the build list is an object with a \"scenes\" list of scene files");
         return false;
     }
+    LoadContext context(name, errors);
+    if (!CheckKeys(*document, {"scenes"}, {}, context)) {
+        return false;
+    }
     std::vector<std::string> scenes;
     const Json& list = (*document)["scenes"];
+    auto step = context.Enter("scenes");
     for (std::size_t i = 0; i < list.size(); ++i) {
         if (!list[i].is_string()) {
-            errors.Add(name, "/scenes/" + std::to_string(i), "expected the path of a scene file");
+            auto item = context.Enter(i);
+            context.Error("expected the path of a scene file");
             return false;
         }
         scenes.push_back(list[i].get<std::string>());
     }
     if (scenes.empty()) {
-        errors.Add(name, "/scenes", "the build list names no scene");
+        context.Error("the build list names no scene");
         return false;
     }
     // A scene file gone from the build is found now, not when a level first asks for it mid-play.

@@ -40,14 +40,22 @@ Color ColorRange::Pick(Random& random) const {
 
 void FieldTraits<FloatRange>::Read(const Json& value, FloatRange& out, LoadContext& context) {
     if (value.is_number()) {
-        out = {value.get<float>(), value.get<float>()};
+        float number = out.min;
+        const std::size_t before = context.Errors().Count();
+        FieldTraits<float>::Read(value, number, context);
+        if (context.Errors().Count() == before) {
+            out = {number, number};
+        }
         return;
     }
     if (!value.is_array() || value.size() != 2 || !value[0].is_number() || !value[1].is_number()) {
         context.Error("expected a number or a range [min, max], found " + DescribeJsonType(value));
         return;
     }
-    out = {value[0].get<float>(), value[1].get<float>()};
+    float ends[2] = {out.min, out.max};
+    if (ReadFloats(value, ends, context)) {
+        out = {ends[0], ends[1]};
+    }
 }
 
 Json FieldTraits<FloatRange>::Write(const FloatRange& value) {
@@ -88,17 +96,22 @@ Json FieldTraits<ColorRange>::Write(const ColorRange& value) {
 }
 
 void ParticleEffect::Reflect(TypeBuilder<ParticleEffect>& type) {
-    type.Field("_duration", &ParticleEffect::_duration)
+    // The bounds keep an authored effect within memory and within the emission's arithmetic: at most
+    // MaxParticles alive, each lifetime and cycle at most a few hours.
+    type.Field("_duration", &ParticleEffect::_duration, NumberRange::Between(0.0, MaxSeconds))  // seconds
         .Field("_loop", &ParticleEffect::_loop)
         .Field("_playOnAwake", &ParticleEffect::_playOnAwake)
-        .Field("_maxParticles", &ParticleEffect::_maxParticles)
-        .Field("_startLifetime", &ParticleEffect::_startLifetime)
+        .Field("_maxParticles", &ParticleEffect::_maxParticles,
+               NumberRange::Between(0, MaxParticles))  // particles
+        .Field("_startLifetime", &ParticleEffect::_startLifetime,
+               NumberRange::Between(0.0, MaxSeconds))  // seconds
         .Field("_startSpeed", &ParticleEffect::_startSpeed)
         .Field("_startSize", &ParticleEffect::_startSize)
         .Field("_startColor", &ParticleEffect::_startColor)
         .Field("_gravityFactor", &ParticleEffect::_gravityFactor)
-        .Field("_rateOverTime", &ParticleEffect::_rateOverTime)
-        .Field("_coneAngle", &ParticleEffect::_coneAngle)
+        .Field("_rateOverTime", &ParticleEffect::_rateOverTime,
+               NumberRange::Between(0.0, MaxRateOverTime))  // particles per second
+        .Field("_coneAngle", &ParticleEffect::_coneAngle, NumberRange::Between(0.0, 180.0))  // degrees
         .Field("_collision", &ParticleEffect::_collision)
         .Field("_collisionLayers", &ParticleEffect::_collisionLayers)
         .Field("_collisionDampen", &ParticleEffect::_collisionDampen)
@@ -230,7 +243,8 @@ void ParticleEffect::Simulate(float deltaTime, Vec3 gravity) {
         _emissionDebt += _rateOverTime * emitFor;
         const double due = std::floor(_emissionDebt + EmissionTolerance);
         _emissionDebt = std::max(_emissionDebt - due, 0.0);
-        Emit(static_cast<int>(due));
+        // No more than the effect can hold: a rate set at run time may owe more than an int counts.
+        Emit(static_cast<int>(std::min(due, static_cast<double>(_maxParticles))));
     }
     NotifyContacts();
 }

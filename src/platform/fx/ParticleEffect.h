@@ -90,6 +90,10 @@ class ParticleEffect : public Behaviour {
 public:
     // Particles owed to the rate up to rounding are emitted in this step (frame deltas are floats).
     static constexpr double EmissionTolerance = 1e-6;
+    // The authored limits: live particles, emission rate and seconds of a lifetime or a cycle.
+    static constexpr int MaxParticles = 100000;
+    static constexpr double MaxRateOverTime = 100000.0;  // particles per second
+    static constexpr double MaxSeconds = 3600.0;
 
     static void Reflect(TypeBuilder<ParticleEffect>& type);
 
@@ -152,13 +156,13 @@ private:
     float _duration = 5.0f;  // seconds of emission per cycle
     bool _loop = true;
     bool _playOnAwake = true;
-    int _maxParticles = 1000;
+    int _maxParticles = 1000;               // 0..MaxParticles
     FloatRange _startLifetime{5.0f, 5.0f};  // seconds
     FloatRange _startSpeed{5.0f, 5.0f};     // world units per second
     FloatRange _startSize{1.0f, 1.0f};      // world units
     ColorRange _startColor{Color::White(), Color::White()};
     float _gravityFactor = 0.0f;  // multiples of world gravity
-    float _rateOverTime = 10.0f;  // particles per second while emission runs
+    float _rateOverTime = 10.0f;  // particles per second while emission runs, 0..MaxRateOverTime
     float _coneAngle = 25.0f;     // degrees from the forward axis to the cone's side, 0..180
     bool _collision = false;
     LayerMask _collisionLayers = LayerMask::All();

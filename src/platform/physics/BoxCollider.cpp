@@ -16,7 +16,8 @@ constexpr float MarginShare = 0.1f;
 }  // namespace
 
 void BoxCollider::Reflect(TypeBuilder<BoxCollider>& type) {
-    type.Field("_size", &BoxCollider::_size);
+    // A box with a side of 0 touches nothing meaningfully.
+    type.Field("_size", &BoxCollider::_size, NumberRange::Above(0.0, 1e6));  // world units, each side
 }
 
 std::unique_ptr<btConvexInternalShape> BoxCollider::BuildShape() const {

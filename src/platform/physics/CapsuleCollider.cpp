@@ -8,9 +8,11 @@
 namespace platform {
 
 void CapsuleCollider::Reflect(TypeBuilder<CapsuleCollider>& type) {
-    type.Field("_radius", &CapsuleCollider::_radius)
-        .Field("_height", &CapsuleCollider::_height)
-        .Field("_direction", &CapsuleCollider::_direction);
+    type.Field("_radius", &CapsuleCollider::_radius, NumberRange::Above(0.0, 1e6))  // world units
+        .Field("_height", &CapsuleCollider::_height,
+               NumberRange::Between(0.0, 1e6))  // world units, caps included
+        .Field("_direction", &CapsuleCollider::_direction,
+               NumberRange::Between(0, 2));  // axis: 0 x, 1 y, 2 z
 }
 
 int CapsuleCollider::Axis() const {

@@ -14,7 +14,8 @@ constexpr float MinimumScale = 1e-6f;
 }  // namespace
 
 void Collider::Reflect(TypeBuilder<Collider>& type) {
-    type.Field("_isTrigger", &Collider::_isTrigger).Field("_center", &Collider::_center);
+    type.Field("_isTrigger", &Collider::_isTrigger)
+        .Field("_center", &Collider::_center, NumberRange::Between(-1e6, 1e6));  // world units
 }
 
 Collider::Collider() = default;

@@ -17,8 +17,8 @@ namespace platform {
 struct PhysicsSettings {
     static constexpr const char* FileName = "settings/physics.json";
 
-    Vec3 gravity{0.0f, -9.81f, 0.0f};  // world units per second squared
-    float fixedDeltaTime = 0.02f;      // seconds per physics step; the run may change it later
+    Vec3 gravity{0.0f, -9.81f, 0.0f};  // world units per second squared, each axis -1000..1000
+    float fixedDeltaTime = 0.02f;      // seconds per physics step, 1e-5..1; the run may change it later
     bool queriesHitTriggers = true;    // whether ray casts and overlaps report trigger colliders
     // Row i: the bit mask of the layers that layer i collides with. Kept symmetric.
     std::array<std::uint32_t, 32> collisionMatrix = AllLayersCollide();

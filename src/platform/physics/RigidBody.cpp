@@ -27,7 +27,8 @@ std::span<const std::string_view> EnumValueNames(CollisionDetectionMode) {
 }
 
 void RigidBody::Reflect(TypeBuilder<RigidBody>& type) {
-    type.Field("_mass", &RigidBody::_mass)
+    // A body without mass, or with a negative one, has no meaning in the world.
+    type.Field("_mass", &RigidBody::_mass, NumberRange::Above(0.0, 1e6))  // mass units
         .Field("_drag", &RigidBody::_drag)
         .Field("_angularDrag", &RigidBody::_angularDrag)
         .Field("_useGravity", &RigidBody::_useGravity)

@@ -8,7 +8,7 @@
 namespace platform {
 
 void SphereCollider::Reflect(TypeBuilder<SphereCollider>& type) {
-    type.Field("_radius", &SphereCollider::_radius);
+    type.Field("_radius", &SphereCollider::_radius, NumberRange::Above(0.0, 1e6));  // world units
 }
 
 std::unique_ptr<btConvexInternalShape> SphereCollider::BuildShape() const {

@@ -24,14 +24,16 @@ std::span<const std::string_view> EnumValueNames(CameraClear) {
 }
 
 void Camera::Reflect(TypeBuilder<Camera>& type) {
-    type.Field("_fieldOfView", &Camera::_fieldOfView)
-        .Field("_nearClipPlane", &Camera::_nearClipPlane)
-        .Field("_farClipPlane", &Camera::_farClipPlane)
+    type.Field("_fieldOfView", &Camera::_fieldOfView, NumberRange::Above(0.0, 179.0))    // degrees, vertical
+        .Field("_nearClipPlane", &Camera::_nearClipPlane, NumberRange::Above(0.0, 1e6))  // world units
+        .Field("_farClipPlane", &Camera::_farClipPlane, NumberRange::Above(0.0, 1e6))    // world units
         .Field("_cullingMask", &Camera::_cullingMask)
         .Field("_depth", &Camera::_depth)
         .Field("_clearMode", &Camera::_clearMode)
         .Field("_backgroundColor", &Camera::_backgroundColor)
-        .Field("_mainCamera", &Camera::_mainCamera);
+        .Field("_mainCamera", &Camera::_mainCamera)
+        .Rule("the near clip plane lies nearer than the far one",
+              [](const Camera& camera) { return camera._nearClipPlane < camera._farClipPlane; });
 }
 
 Camera* Camera::Main(const Engine& engine) {

@@ -1,9 +1,6 @@
 #include "platform/render/Material.h"
 
-#include "platform/data/FieldTraits.h"
-#include "platform/io/JsonFile.h"
-#include "platform/data/LoadContext.h"
-#include "platform/data/TypeRegistry.h"
+#include "platform/data/JsonReader.h"
 
 namespace platform {
 
@@ -19,8 +16,8 @@ std::shared_ptr<Material> Material::LoadAsset(const AssetSource& source, LoadErr
     }
     const std::size_t errorsBefore = errors.Count();
     // A material names no component, so its values read through a context with no types.
-    TypeRegistry noTypes;
-    LoadContext context(noTypes, source.library, source.name, errors);
+    LoadContext context(source.library, source.name, errors);
+    CheckKeys(*document, {}, {"colors", "texture"}, context);
     auto material = std::make_shared<Material>();
     for (const auto& [key, value] : document->items()) {
         auto step = context.Enter(key);
@@ -37,8 +34,6 @@ std::shared_ptr<Material> Material::LoadAsset(const AssetSource& source, LoadErr
             }
         } else if (key == "texture") {
             FieldTraits<std::shared_ptr<const Picture>>::Read(value, material->_texture, context);
-        } else {
-            context.Error("unknown key '" + key + "'; expected colors or texture");
         }
     }
     return errors.Count() == errorsBefore ? material : nullptr;

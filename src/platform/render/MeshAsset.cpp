@@ -1,9 +1,6 @@
 #include "platform/render/MeshAsset.h"
 
-#include "platform/data/FieldTraits.h"
-#include "platform/io/JsonFile.h"
-#include "platform/data/LoadContext.h"
-#include "platform/data/TypeRegistry.h"
+#include "platform/data/JsonReader.h"
 
 namespace platform {
 
@@ -48,19 +45,11 @@ std::shared_ptr<MeshAsset> MeshAsset::LoadAsset(const AssetSource& source, LoadE
     }
     const std::size_t errorsBefore = errors.Count();
     // A mesh names no component, so its values read through a context with no types.
-    TypeRegistry noTypes;
-    LoadContext context(noTypes, source.library, source.name, errors);
+    LoadContext context(source.library, source.name, errors);
+    CheckKeys(*document, {"vertices", "triangles"}, {"normals"}, context);
     auto mesh = std::make_shared<MeshAsset>();
-    for (const auto& [key, value] : document->items()) {
-        auto step = context.Enter(key);
-        if (key == "vertices") {
-            FieldTraits<std::vector<Vec3>>::Read(value, mesh->_vertices, context);
-        } else if (key == "normals") {
-            FieldTraits<std::vector<Vec3>>::Read(value, mesh->_normals, context);
-        } else if (key != "triangles") {
-            context.Error("unknown key '" + key + "'; expected vertices, triangles or normals");
-        }
-    }
+    ReadOptional(*document, "vertices", mesh->_vertices, context);
+    ReadOptional(*document, "normals", mesh->_normals, context);
     {
         auto step = context.Enter("triangles");
         ReadTriangles((*document)["triangles"], mesh->_vertices.size(), mesh->_triangles, context);

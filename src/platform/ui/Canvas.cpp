@@ -9,8 +9,10 @@
 namespace platform {
 
 void Canvas::Reflect(TypeBuilder<Canvas>& type) {
-    type.Field("_referenceResolution", &Canvas::_referenceResolution)
-        .Field("_matchWidthOrHeight", &Canvas::_matchWidthOrHeight)
+    // A reference of 0 would scale the canvas by an infinite factor.
+    type.Field("_referenceResolution", &Canvas::_referenceResolution,
+               NumberRange::Above(0.0, 1e5))  // canvas units
+        .Field("_matchWidthOrHeight", &Canvas::_matchWidthOrHeight, NumberRange::Between(0.0, 1.0))
         .Field("_sortOrder", &Canvas::_sortOrder)
         .Property("scaleFactor", &Canvas::ScaleFactor);
 }

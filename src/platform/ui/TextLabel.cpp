@@ -20,7 +20,8 @@ std::span<const std::string_view> EnumValueNames(TextAlignment) {
 
 void TextLabel::Reflect(TypeBuilder<TextLabel>& type) {
     type.Field("_text", &TextLabel::_text)
-        .Field("_fontSize", &TextLabel::_fontSize)
+        // Glyphs are rasterised at the size drawn: beyond a screenful they would only exhaust memory.
+        .Field("_fontSize", &TextLabel::_fontSize, NumberRange::Above(0.0, 4096.0))  // canvas units
         .Field("_color", &TextLabel::_color)
         .Field("_alignment", &TextLabel::_alignment)
         .Method("SetText", &TextLabel::SetText);

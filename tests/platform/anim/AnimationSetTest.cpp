@@ -93,6 +93,10 @@ const std::string UnknownProperty =
 const std::string BadKeyValue = Set(States, "[]", R"({"C": {"length": 1, "tracks": [{"path": "Arm",
     "property": "localPosition", "keys": [{"time": 0, "value": [1, 2]}]}]}})");
 const std::string ZeroLength = Set(States, "[]", R"({"C": {"length": 0}})");
+const std::string HugeWholeArgument = Set(
+    States, "[]", R"({"C": {"length": 1, "events": [{"time": 0, "method": "M", "argument": 3000000000}]}})");
+const std::string HugeArgument =
+    Set(States, "[]", R"({"C": {"length": 1, "events": [{"time": 0, "method": "M", "argument": 1e300}]}})");
 
 INSTANTIATE_TEST_SUITE_P(
     AnimationSet, BrokenSet,
@@ -126,7 +130,14 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"BadKeyValue", BadKeyValue.c_str(),
                    "animations/Bad.json: /clips/C/tracks/0/keys/0/value: "},
         BrokenCase{"ZeroLength", ZeroLength.c_str(),
-                   "animations/Bad.json: /clips/C/length: a clip lasts at least 0.001 s"}),
+                   "animations/Bad.json: /clips/C/length: a clip lasts at least 0.001 s"},
+        BrokenCase{
+            "HugeWholeArgument", HugeWholeArgument.c_str(),
+            "animations/Bad.json: /clips/C/events/0/argument: expected a whole number from -2147483648 to "
+            "2147483647, found 3000000000"},
+        BrokenCase{"HugeArgument", HugeArgument.c_str(),
+                   "animations/Bad.json: /clips/C/events/0/argument: the number 1e+300 is too large for this "
+                   "field"}),
     testing_support::CaseName());
 
 TEST(AnimationSet, ASceneNamingABrokenSetReportsBothPlaces) {

@@ -79,6 +79,8 @@ TEST_F(CallListTest, BadCallsAreReportedAtTheirEntry) {
          "reference '#m': 'Toggle' takes a boolean"},
         {{{"target", "#m"}, {"method", "Scale"}, {"argument", "big"}},
          "reference '#m': 'Scale' takes a number"},
+        {{{"target", "#m"}, {"method", "Scale"}, {"argument", 1e300}},
+         "reference '#m': 'Scale' takes a number within a float's range"},
         {{{"target", "#m"}, {"method", "Say"}, {"argument", 5}}, "reference '#m': 'Say' takes a string"},
         {{{"target", "#m"}, {"method", "Nope"}},
          "reference '#m': no component there offers the method 'Nope'"},
@@ -92,7 +94,9 @@ TEST_F(CallListTest, BadCallsAreReportedAtTheirEntry) {
         {{{"target", "#m"}}, "a call has a \"target\" reference and a \"method\" name"},
         {{{"target", "#m"}, {"method", 3}}, "a call has a \"target\" reference and a \"method\" name"},
         {"Ping", "a call has a \"target\" reference and a \"method\" name"},
-        {{{"target", "#m"}, {"method", "Ping"}, {"extra", 1}}, "unknown key 'extra'", "/0/extra"},
+        {{{"target", "#m"}, {"method", "Ping"}, {"extra", 1}},
+         "unknown key 'extra'; expected one of target, method, argument",
+         "/0/extra"},
     };
     for (const BadCallCase& c : cases) {
         SCOPED_TRACE(c.call.dump());

@@ -182,6 +182,22 @@ public:
     platform::CallList _onClick;
 };
 
+// Fields with ranges and a rule between them: a window of time from _open to _close seconds.
+class Window : public platform::Component {
+public:
+    static void Reflect(platform::TypeBuilder<Window>& type) {
+        type.Field("_open", &Window::_open, platform::NumberRange::Between(0.0, 10.0))
+            .Field("_close", &Window::_close, platform::NumberRange::Above(0.0, 10.0))
+            .Field("_corners", &Window::_corners, platform::NumberRange::Between(-1.0, 1.0))
+            .Rule("a window opens before it closes",
+                  [](const Window& window) { return window._open < window._close; });
+    }
+
+    float _open = 0.0f;
+    float _close = 1.0f;
+    platform::Vec2 _corners{0.0f};
+};
+
 // An abstract kind: registered, but a file cannot create it.
 class Shape : public platform::Behaviour {
 public:
@@ -196,6 +212,7 @@ inline void RegisterTestTypes(platform::TypeRegistry& types) {
     types.Register<Base>("Base");
     types.Register<Derived, Base>("Derived");
     types.Register<Shape>("Shape");
+    types.Register<Window>("Window");
 }
 
 // A bare engine (no platform services) over tests/fixtures/data, with the test types registered.

@@ -63,8 +63,10 @@ struct StructureErrorCase {
 
 TEST_F(SceneLoaderTest, StructuralErrorsNameTheirPlace) {
     const std::vector<StructureErrorCase> cases = {
-        {R"({"objects": [{"colour": 1}]})", "/objects/0/colour: unknown key 'colour'"},
-        {R"({"objects": [], "extra": 1})", "/extra: unknown key 'extra'"},
+        {R"({"objects": [{"colour": 1}]})",
+         "/objects/0/colour: unknown key 'colour'; expected one of id, name, tag, layer, active, position, "
+         "rotation, scale, components, children"},
+        {R"({"objects": [], "extra": 1})", "/extra: unknown key 'extra'; expected one of name, objects"},
         {R"({"name": 5, "objects": []})", "/name: expected a string"},
         {R"({"objects": [{"components": [{"type": "Nope"}]}]})",
          "/objects/0/components/0/type: unknown component type 'Nope'"},

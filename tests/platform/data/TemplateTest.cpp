@@ -215,7 +215,8 @@ TEST_F(TemplateTest, BadPlacementsAreReportedWithFileAndPlace) {
          scene +
              "/objects/0/rotation: expected Euler angles in degrees as a list of 3 numbers, found an array"},
         {R"({"template": "templates/Turret.json", "colour": "red"})",
-         scene + "/objects/0/colour: unknown key 'colour'"},
+         scene + "/objects/0/colour: unknown key 'colour'; expected one of template, id, name, tag, layer, "
+                 "active, position, rotation, scale, overrides, children"},
         {R"({"template": "templates/Turret.json", "children": [{"name": 1}]})",
          scene + "/objects/0/children/0/name: expected a string, found an integer"},
         {R"({"template": 5})",
@@ -244,6 +245,16 @@ TEST_F(TemplateTest, BadPlacementsAreReportedWithFileAndPlace) {
         EXPECT_FALSE(Build(document));
         EXPECT_THAT(Lines(), Contains(c.line));
     }
+}
+
+TEST_F(TemplateTest, RulesBetweenFieldsHoldAfterThePlacementsOverrides) {
+    ASSERT_TRUE(Build(R"({"objects": [{"template": "templates/Window.json",
+                                        "overrides": {":Window": {"_close": 5}}}]})"))
+        << errors.Format();
+    EXPECT_FALSE(Build(R"({"objects": [{"template": "templates/Window.json",
+                                         "overrides": {":Window": {"_open": 3}}}]})"));
+    EXPECT_THAT(Lines(), ElementsAre(std::string(SceneFile) +
+                                     ": /objects/0/overrides/:Window: 'Window': a window opens before it closes"));
 }
 
 TEST_F(TemplateTest, PlacementIdsShareTheSceneScope) {

@@ -1,5 +1,6 @@
 #include "platform/data/TypeRegistry.h"
 
+#include <limits>
 #include <stdexcept>
 #include <string>
 #include <typeindex>
@@ -115,6 +116,41 @@ TEST_F(TypeRegistryTest, FilesCannotCreateAbstractTypesOrGiveAPlainComponentAnEn
     ASSERT_TRUE(
         Build(R"({"objects": [{"name": "M", "components": [{"type": "Marker", "enabled": false}]}]})"));
     EXPECT_FALSE(Get<Marker>("M").Enabled());
+}
+
+TEST_F(TypeRegistryTest, AFloatBeyondAWholeNumberMethodsRangeArrivesClamped) {
+    ASSERT_TRUE(Build(R"({"objects": [{"name": "X", "components": [{"type": "Marker"}]}]})"))
+        << errors.Format();
+    platform::SceneObject& x = Find("X");
+    engine.Types().InvokeOnObject(x, "SetValue", 3e38f);
+    EXPECT_EQ(Get<Marker>("X")._value, std::numeric_limits<int>::max());
+    engine.Types().InvokeOnObject(x, "SetValue", -3e38f);
+    EXPECT_EQ(Get<Marker>("X")._value, std::numeric_limits<int>::min());
+}
+
+TEST_F(TypeRegistryTest, RangedFieldsAndRulesRefuseValuesOutsideThem) {
+    struct Case {
+        Json fields;
+        std::string line;  // after "scenes/Test.json: /objects/0/components/0"
+    };
+    const std::vector<Case> cases = {
+        {{{"_open", -1}}, "/_open: expected a number from 0 to 10, found -1"},
+        {{{"_open", 10.5}}, "/_open: expected a number from 0 to 10, found 10.5"},
+        {{{"_close", 0}}, "/_close: expected a number above 0 up to 10, found 0"},
+        {{{"_corners", {0.5, 2}}}, "/_corners/1: expected a number from -1 to 1, found 2"},
+        {{{"_open", 5}, {"_close", 2}}, ": 'Window': a window opens before it closes"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fields.dump());
+        EXPECT_FALSE(BuildWith("Window", c.fields));
+        EXPECT_THAT(Lines(), Contains("scenes/Test.json: /objects/0/components/0" + c.line));
+    }
+    EXPECT_FALSE(BuildWith("Window", {{"_open", 20}}));
+    EXPECT_EQ(Get<Window>("A")._open, 0.0f) << "a refused value leaves the default";
+
+    ASSERT_TRUE(BuildWith("Window", {{"_open", 0}, {"_close", 10}, {"_corners", {-1, 1}}}))
+        << errors.Format();
+    EXPECT_EQ(Get<Window>("A")._close, 10.0f);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <limits>
 #include <vector>
 
 #include "platform/fx/ParticleEffect.h"
@@ -154,6 +155,19 @@ TEST(ParticleEffect, EmissionRunsAtItsRateForItsDurationOrInLoops) {
         EXPECT_EQ(effect.ParticleCount(), c.afterTwo) << c.loop;
         EXPECT_EQ(effect.IsEmitting(), c.emittingAfterTwo) << c.loop;
     }
+}
+
+TEST(ParticleEffect, ARateOrCountBeyondAnIntFillsTheEffectToItsLimit) {
+    TestEngine world;
+    ParticleEffect& effect = world.Create("Effect").AddComponent<ParticleEffect>();
+    effect.Stop();
+    effect.Emit(std::numeric_limits<int>::max());
+    EXPECT_EQ(effect.ParticleCount(), 1000) << "the default _maxParticles";
+    effect.Clear();
+    effect.SetRateOverTime(3e38f);
+    effect.Play();
+    world.Frames(1, 0.1);
+    EXPECT_EQ(effect.ParticleCount(), 1000);
 }
 
 TEST(ParticleEffect, GravityFactorScalesWorldGravityAndTimeScaleSlowsTheStep) {

@@ -38,6 +38,53 @@ TEST(JsonFile, SyntaxErrorsNameTheLineAndColumn) {
     }
 }
 
+TEST(JsonFile, KeysGivenTwiceAndNumbersBeyondADoubleAreReportedAtTheirPlace) {
+    struct Case {
+        std::string text;
+        std::string path;
+        std::string reason;
+    };
+    const std::vector<Case> cases = {
+        {R"({"a": {"b": 1, "b": 2}})", "/a/b", "the key 'b' is given twice in one object"},
+        {R"({"a/b": 1, "a/b": 2})", "/a~1b", "the key 'a/b' is given twice in one object"},
+        {R"([{"x": 1}, [{"x": 1, "y": 2, "x": 3}]])", "/1/0/x", "the key 'x' is given twice in one object"},
+        {R"([1, {"x": [0, 1e400]}])", "/1/x/1",
+         "the number 1e400 at line 1, column 15 is beyond the range of a double"},
+        {"{\n  \"list\": [[1], [2, -1e999]]\n}", "/list/1/1",
+         "the number -1e999 at line 2, column 21 is beyond the range of a double"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        LoadErrors errors;
+        EXPECT_FALSE(ParseJson(c.text, "scenes/Bad.json", errors).has_value());
+        ASSERT_EQ(errors.Count(), 1u) << errors.Format();
+        EXPECT_EQ(errors.All()[0].file, "scenes/Bad.json");
+        EXPECT_EQ(errors.All()[0].path, c.path);
+        EXPECT_EQ(errors.All()[0].reason, c.reason);
+    }
+    LoadErrors errors;
+    const auto same = ParseJson(R"({"a": {"k": 1}, "b": {"k": [1e308, 2]}})", "scenes/Good.json", errors);
+    ASSERT_TRUE(same.has_value()) << errors.Format();
+    EXPECT_EQ((*same)["b"]["k"][1], 2) << "the same key in different objects is no repetition";
+}
+
+TEST(JsonFile, ValuesNestedTooDeepAreRefusedAtTheirPlace) {
+    const auto nested = [](std::size_t depth) {
+        return R"({"a": [1, )" + std::string(depth - 2, '[') + std::string(depth - 2, ']') + "]}";
+    };
+    LoadErrors errors;
+    EXPECT_TRUE(ParseJson(nested(MaxJsonNesting), "scenes/Deep.json", errors).has_value()) << errors.Format();
+
+    EXPECT_FALSE(ParseJson(nested(MaxJsonNesting + 1), "scenes/Deep.json", errors).has_value());
+    ASSERT_EQ(errors.Count(), 1u);
+    std::string place = "/a/1";
+    for (std::size_t level = 3; level <= MaxJsonNesting; ++level) {
+        place += "/0";
+    }
+    EXPECT_EQ(errors.All()[0].path, place);
+    EXPECT_EQ(errors.All()[0].reason, "values nest more than " + std::to_string(MaxJsonNesting) + " deep");
+}
+
 TEST(JsonFile, MissingFilesAndFoldersAreErrorsNotExceptions) {
     testing_support::TemporaryFolder folder;
     LoadErrors errors;

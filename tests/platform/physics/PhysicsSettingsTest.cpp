@@ -86,13 +86,13 @@ INSTANTIATE_TEST_SUITE_P(
     Files, MalformedSettings,
     ::testing::Values(
         BrokenFile{"Syntax", R"({"gravity": [0, -1, 0],})", "not valid JSON at line 1"},
-        BrokenFile{"NotAnObject", "[1, 2]", "the physics settings are an object"},
+        BrokenFile{"NotAnObject", "[1, 2]", "expected an object of physics settings"},
         BrokenFile{"ShortGravity", R"({"gravity": [0, -1], "fixedDeltaTime": 0.01})", "/gravity: "},
         BrokenFile{"ZeroStep", R"({"gravity": [0, -1, 0], "fixedDeltaTime": 0})", "/fixedDeltaTime: "},
         BrokenFile{"TextFlag", R"({"queriesHitTriggers": "yes"})", "/queriesHitTriggers: "},
         BrokenFile{"LayerOutOfRange", R"({"gravity": [0, -1, 0], "ignoredLayerPairs": [[1, 2], [3, 32]]})",
-                   "/ignoredLayerPairs/1: "},
-        BrokenFile{"Misspelt", R"({"gravty": [0, -1, 0]})", "/gravty: unknown setting"}),
+                   "/ignoredLayerPairs/1/1: "},
+        BrokenFile{"Misspelt", R"({"gravty": [0, -1, 0]})", "/gravty: unknown key 'gravty'"}),
     testing_support::CaseName());
 
 struct LayerPair {
