@@ -25,6 +25,7 @@ struct ColliderState;
 struct BodyState {
     // The parent version of a body whose last reading was not composed from its parent body's.
     static constexpr std::uint64_t NotComposed = ~std::uint64_t{0};
+    static constexpr std::uint64_t NeverRead = ~std::uint64_t{0};
 
     explicit BodyState(RigidBody& owner);
     ~BodyState();
@@ -53,9 +54,9 @@ struct BodyState {
     const RigidBody* parentComponent = nullptr;
     BodyState* parentBody = nullptr;  // its record, once it has joined
     std::uint64_t parentVersionRead = NotComposed;
-    Vec3 readLocalPosition{0.0f};
-    Quat readLocalRotation{1.0f, 0.0f, 0.0f, 0.0f};
-    Vec3 readLocalScale{0.0f};
+    // The object's world-pose version when it was last read; a reading is never taken at version 0
+    // of a moved transform, so a fresh record always reads.
+    std::uint64_t transformVersionRead = NeverRead;
     PhysicsProxy proxy;
     WorldReading reading;  // the object's world pose of the current step
 

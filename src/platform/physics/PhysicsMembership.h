@@ -37,8 +37,8 @@ public:
     // The live bodies, parents before children, then in join order; the step keeps the order.
     std::vector<BodyState*>& Bodies() { return _bodies; }
     const std::vector<ColliderState*>& Statics() const { return _statics; }
-    // Advances whenever a body joins, leaves or is rebuilt, so that a cache of the bodies (the
-    // step's list of dynamic ones, the readings) knows it is stale.
+    // Advances whenever a body joins, leaves or is rebuilt, so that the step's list of the dynamic
+    // bodies knows it is stale.
     std::uint64_t RosterVersion() const { return _rosterVersion; }
 
     // Records live from a component's first join until Release; the component holds on to its own.

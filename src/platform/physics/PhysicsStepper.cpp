@@ -6,7 +6,7 @@
 
 #include <btBulletDynamicsCommon.h>
 
-#include "platform/core/Engine.h"
+#include "platform/core/SceneObject.h"
 #include "platform/physics/BodyState.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/ColliderState.h"
@@ -32,8 +32,7 @@ int SolverIterations(float step) {
 
 }  // namespace
 
-PhysicsStepper::PhysicsStepper(Engine& engine, PhysicsMembership& membership)
-    : _engine(engine), _membership(membership) {}
+PhysicsStepper::PhysicsStepper(PhysicsMembership& membership) : _membership(membership) {}
 
 void PhysicsStepper::Step(float fixedDeltaTime) {
     PrepareBodies(fixedDeltaTime);
@@ -82,12 +81,13 @@ const WorldReading& PhysicsStepper::Read(BodyState& body) {
     // Each body is read the same way from step to step, so that comparing readings finds real moves.
     const bool parentRead =
         parent != nullptr && parent->inWorld && parent->readInStep == _step && parent->reading.uniform;
-    const bool localsKept = transform.LocalPosition() == body.readLocalPosition &&
-                            transform.LocalRotation() == body.readLocalRotation &&
-                            transform.LocalScale() == body.readLocalScale;
-    // A body whose own values are as they were, under a parent body that has not moved since this
-    // one was composed from it, reads as it did.
-    if (!reparented && parentRead && parent->readingVersion == body.parentVersionRead && localsKept) {
+    const std::uint64_t version = transform.WorldPoseVersion();
+    // Nothing up the chain has changed since the last reading, which was taken the same way (from
+    // the same parent reading, or by the walk): it holds.
+    const bool holds = !reparented && version == body.transformVersionRead &&
+                       (parentRead ? parent->readingVersion == body.parentVersionRead
+                                   : body.parentVersionRead == BodyState::NotComposed);
+    if (holds) {
         body.readingChanged = false;
     } else {
         const WorldReading reading = parentRead ? ReadWorld(transform, parent->reading) : ReadWorld(transform);
@@ -95,9 +95,7 @@ const WorldReading& PhysicsStepper::Read(BodyState& body) {
         body.readingVersion += body.readingChanged ? 1 : 0;
         body.parentVersionRead = parentRead ? parent->readingVersion : BodyState::NotComposed;
         body.reading = reading;
-        body.readLocalPosition = transform.LocalPosition();
-        body.readLocalRotation = transform.LocalRotation();
-        body.readLocalScale = transform.LocalScale();
+        body.transformVersionRead = version;
     }
     body.readInStep = _step;
     return body.reading;
@@ -105,14 +103,6 @@ const WorldReading& PhysicsStepper::Read(BodyState& body) {
 
 void PhysicsStepper::PrepareBodies(float step) {
     _continuous.clear();
-    if (_engine.Placements().Changes() == _placementsRead && _membership.RosterVersion() == _rosterRead) {
-        // Nothing has moved, changed parent or changed layer since the last step wrote its poses:
-        // every reading holds, and only the dynamic bodies have forces to take.
-        for (BodyState* body : MovingBodies()) {
-            PrepareMoving(*body, step);
-        }
-        return;
-    }
     ++_step;
     // Layers are read at each step: a collider whose object changed layer is filed anew.
     for (ColliderState* collider : _membership.Statics()) {
@@ -210,7 +200,6 @@ const std::vector<BodyState*>& PhysicsStepper::MovingBodies() {
 }
 
 void PhysicsStepper::WritePoses() {
-    bool carried = false;  // whether a written object has children, whose world poses it moved
     for (BodyState* body : MovingBodies()) {
         if (!(body->awakeAtStepStart || body->body->isActive())) {
             continue;
@@ -221,11 +210,7 @@ void PhysicsStepper::WritePoses() {
         // Read back as the next step will read it, so that only a move by code counts as a teleport.
         body->written = Read(*body).pose;
         _membership.PlaceTriggers(*body);
-        carried = carried || !transform.Children().empty();
     }
-    // Every written body was read back: unless one carries others, the readings hold as they are.
-    _placementsRead = carried ? NeverRead : _engine.Placements().Changes();
-    _rosterRead = _membership.RosterVersion();
 }
 
 }  // namespace platform::physics
