@@ -9,6 +9,7 @@
 #include "platform/core/EngineService.h"
 #include "platform/core/Keyboard.h"
 #include "platform/core/Lifecycle.h"
+#include "platform/core/PlacementClock.h"
 #include "platform/core/PointerQueue.h"
 #include "platform/core/RoutineScheduler.h"
 #include "platform/core/Scene.h"
@@ -52,6 +53,7 @@ public:
     RoutineScheduler& Routines() { return _routines; }
     Lifecycle& GetLifecycle() { return _lifecycle; }
     SceneManager& Scenes() { return _scenes; }
+    PlacementClock& Placements() { return _placements; }
     const EngineSettings& Settings() const { return _settings; }
 
     Vec2 ScreenSize() const { return _screenSize; }
@@ -125,6 +127,7 @@ private:
     AssetLibrary _assets;
     RoutineScheduler _routines;
     Lifecycle _lifecycle;
+    PlacementClock _placements;
     std::vector<std::unique_ptr<EngineService>> _services;
     SceneManager _scenes;
     Vec2 _screenSize;

@@ -7,7 +7,7 @@
 
 namespace platform {
 
-SceneObject::SceneObject(Scene& scene, std::string name) : _scene(&scene), _name(std::move(name)), _transform(*this) {}
+SceneObject::SceneObject(Scene& scene, std::string name) : _scene(&scene), _name(std::move(name)), _transform(*this, scene.GetEngine().Placements()) {}
 
 SceneObject::~SceneObject() = default;
 
@@ -15,6 +15,7 @@ Engine& SceneObject::GetEngine() const { return _scene->GetEngine(); }
 
 void SceneObject::SetLayer(int layer) {
     _layer = std::clamp(layer, 0, 31);
+    GetEngine().Placements().Advance();
 }
 
 bool SceneObject::ActiveInHierarchy() const {

@@ -70,6 +70,11 @@ void Transform::SetParent(Transform* parent, bool keepWorldPose) {
 }
 
 void Transform::Moved() {
+    _placements.Advance();
+    Mark();
+}
+
+void Transform::Mark() {
     if (_changeUnseen) {
         return;
     }
@@ -77,7 +82,7 @@ void Transform::Moved() {
     ++_worldVersion;
     _cached = 0;
     for (Transform* child : _children) {
-        child->Moved();
+        child->Mark();
     }
 }
 

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/PlacementClock.h"
 #include "platform/math/Math.h"
 
 namespace platform {
@@ -20,10 +21,11 @@ enum class Space { Self, World };
 // values or the parent of this transform or of any ancestor. A cache of data derived from the world
 // pose (the physics layer's body poses) keeps the version it last saw and learns in one comparison
 // that nothing has moved since. A change marks the transform and its descendants; marking stops at
-// a transform already marked and not looked at since, so a burst of changes costs one walk.
+// a transform already marked and not looked at since, so a burst of changes costs one walk. Every
+// change also advances the engine's placement clock.
 class Transform {
 public:
-    explicit Transform(SceneObject& object) : _object(object) {}
+    Transform(SceneObject& object, PlacementClock& placements) : _object(object), _placements(placements) {}
     Transform(const Transform&) = delete;
     Transform& operator=(const Transform&) = delete;
 
@@ -87,7 +89,9 @@ public:
 
     // Changes whenever the world pose may have changed; equal values mean an unchanged world pose.
     std::uint64_t WorldPoseVersion() const {
-        Seen();
+        if (_changeUnseen) {
+            Seen();
+        }
         return _worldVersion;
     }
 
@@ -96,11 +100,18 @@ private:
 
     // This transform or its parent changed: the world values of it and of every descendant go.
     void Moved();
+    void Mark();
     // The world values of this transform are being looked at: the next change must reach it again.
     void Seen() const;
 
     SceneObject& _object;
+    PlacementClock& _placements;
     Transform* _parent = nullptr;
+    // Beside the parent, so that a check for a move costs one cache line.
+    std::uint64_t _worldVersion = 0;
+    // Set by a change, cleared when this transform or a descendant is looked at. Invariant: a marked
+    // transform's descendants are all marked, so marking may stop at one.
+    mutable bool _changeUnseen = false;
     std::vector<Transform*> _children;
     Vec3 _localPosition{0.0f};
     Quat _localRotation = math::Identity();
@@ -110,10 +121,6 @@ private:
     mutable Quat _worldRotation = math::Identity();
     mutable Vec3 _worldScale{1.0f};
     mutable std::uint8_t _cached = 0;
-    // Set by a change, cleared when this transform or a descendant is looked at. Invariant: a marked
-    // transform's descendants are all marked, so marking may stop at one.
-    mutable bool _changeUnseen = false;
-    std::uint64_t _worldVersion = 0;
 };
 
 }  // namespace platform

@@ -2,12 +2,13 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include "platform/core/SceneObject.h"
 #include "platform/physics/ColliderState.h"
 #include "platform/physics/RigidBody.h"
 
 namespace platform::physics {
 
-BodyState::BodyState(RigidBody& owner) : owner(owner) {
+BodyState::BodyState(RigidBody& owner) : owner(owner), object(owner.Object()), transform(owner.GetTransform()) {
     proxy.role = PhysicsProxy::Role::Body;
 }
 
@@ -18,7 +19,7 @@ Pose BodyState::BulletPose() const {
 }
 
 bool BodyState::IsMoving() const {
-    return inWorld && !owner.IsKinematic();
+    return inWorld && !kinematic;
 }
 
 void BodyState::Wake() {

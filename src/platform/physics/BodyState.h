@@ -13,6 +13,7 @@ class btRigidBody;
 namespace platform {
 
 class RigidBody;
+class SceneObject;
 class Transform;
 
 namespace physics {
@@ -38,8 +39,13 @@ struct BodyState {
     bool IsMoving() const;
     void Wake();
 
+    // What every step looks at of every body comes first, to share as few cache lines as it can.
     RigidBody& owner;
+    // The owner's object and transform, which it keeps for life, at hand for the step.
+    const SceneObject& object;
+    Transform& transform;
     bool inWorld = false;
+    bool kinematic = false;  // the owner's setting when the Bullet objects were last built
     bool readingChanged = true;
     bool plainShape = false;  // every collider on the body's own object, none a trigger
     bool awakeAtStepStart = false;
@@ -54,8 +60,7 @@ struct BodyState {
     const RigidBody* parentComponent = nullptr;
     BodyState* parentBody = nullptr;  // its record, once it has joined
     std::uint64_t parentVersionRead = NotComposed;
-    // The object's world-pose version when it was last read; a reading is never taken at version 0
-    // of a moved transform, so a fresh record always reads.
+    // The object's world-pose version when it was last read; NeverRead before the first reading.
     std::uint64_t transformVersionRead = NeverRead;
     PhysicsProxy proxy;
     WorldReading reading;  // the object's world pose of the current step

@@ -299,6 +299,7 @@ void PhysicsMembership::Rebuild(BodyState& body) {
 void PhysicsMembership::Insert(BodyState& body) {
     ++_rosterVersion;
     const RigidBody& component = body.owner;
+    body.kinematic = component.IsKinematic();
     btRigidBody& bullet = *body.body;
     const Pose objectPose = ObjectWorldPose(component.Object());
     const Pose toObject = objectPose.Inverse();

@@ -6,7 +6,7 @@
 
 #include <btBulletDynamicsCommon.h>
 
-#include "platform/core/SceneObject.h"
+#include "platform/core/Engine.h"
 #include "platform/physics/BodyState.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/ColliderState.h"
@@ -32,7 +32,8 @@ int SolverIterations(float step) {
 
 }  // namespace
 
-PhysicsStepper::PhysicsStepper(PhysicsMembership& membership) : _membership(membership) {}
+PhysicsStepper::PhysicsStepper(Engine& engine, PhysicsMembership& membership)
+    : _engine(engine), _membership(membership) {}
 
 void PhysicsStepper::Step(float fixedDeltaTime) {
     PrepareBodies(fixedDeltaTime);
@@ -66,7 +67,7 @@ void PhysicsStepper::SortByDepth() {
 }
 
 const WorldReading& PhysicsStepper::Read(BodyState& body) {
-    const Transform& transform = body.owner.GetTransform();
+    const Transform& transform = body.transform;
     const bool reparented = transform.Parent() != body.parentTransform;
     if (reparented) {
         body.parentTransform = transform.Parent();
@@ -103,6 +104,14 @@ const WorldReading& PhysicsStepper::Read(BodyState& body) {
 
 void PhysicsStepper::PrepareBodies(float step) {
     _continuous.clear();
+    if (_engine.Placements().Changes() == _placementsRead && _membership.RosterVersion() == _rosterRead) {
+        // Nothing has moved, changed parent or changed layer since the last step wrote its poses:
+        // every reading holds, and only the dynamic bodies have forces to take.
+        for (BodyState* body : MovingBodies()) {
+            PrepareMoving(*body, step);
+        }
+        return;
+    }
     ++_step;
     // Layers are read at each step: a collider whose object changed layer is filed anew.
     for (ColliderState* collider : _membership.Statics()) {
@@ -113,10 +122,9 @@ void PhysicsStepper::PrepareBodies(float step) {
     std::vector<BodyState*>& bodies = _membership.Bodies();
     for (std::size_t i = 0; i < bodies.size(); ++i) {
         BodyState& body = *bodies[i];
-        const RigidBody& component = body.owner;
         const WorldReading& world = Read(body);
-        const int layer = component.Object().Layer();
-        if (component.IsKinematic() && !body.readingChanged && body.plainShape && layer == body.proxy.layer) {
+        const int layer = body.object.Layer();
+        if (body.kinematic && !body.readingChanged && body.plainShape && layer == body.proxy.layer) {
             continue;  // a still kinematic body: Bullet holds it where it was
         }
         body.depth = world.depth;
@@ -125,7 +133,7 @@ void PhysicsStepper::PrepareBodies(float step) {
         for (ColliderState* collider : body.colliders) {
             const Collider& shape = collider->owner;
             // A collider on the body's own object keeps its size while the object's reading holds.
-            if (&shape.Object() != &component.Object()) {
+            if (&shape.Object() != &body.object) {
                 resized = collider->RefreshShape(shape.WorldScale()) || resized;
             } else if (body.readingChanged) {
                 resized = collider->RefreshShape(glm::abs(world.scale)) || resized;
@@ -139,7 +147,7 @@ void PhysicsStepper::PrepareBodies(float step) {
         }
         btRigidBody& bullet = *body.body;
         const Pose& objectPose = world.pose;
-        if (component.IsKinematic()) {
+        if (body.kinematic) {
             if (body.readingChanged && !(objectPose == body.written)) {
                 bullet.setWorldTransform(ToBullet(objectPose * body.offset));
                 body.written = objectPose;
@@ -192,7 +200,7 @@ const std::vector<BodyState*>& PhysicsStepper::MovingBodies() {
         const std::vector<BodyState*>& bodies = _membership.Bodies();
         _moving.clear();
         std::copy_if(bodies.begin(), bodies.end(), std::back_inserter(_moving),
-                     [](const BodyState* body) { return !body->owner.IsKinematic(); });
+                     [](const BodyState* body) { return !body->kinematic; });
         _movingStale = false;
         _movingRoster = _membership.RosterVersion();
     }
@@ -200,17 +208,21 @@ const std::vector<BodyState*>& PhysicsStepper::MovingBodies() {
 }
 
 void PhysicsStepper::WritePoses() {
+    bool carried = false;  // whether a written object has children, whose world poses it moved
     for (BodyState* body : MovingBodies()) {
         if (!(body->awakeAtStepStart || body->body->isActive())) {
             continue;
         }
         const Pose objectPose = body->ObjectPose();
-        Transform& transform = body->owner.GetTransform();
-        transform.SetPositionAndRotation(objectPose.position, objectPose.rotation);
+        body->transform.SetPositionAndRotation(objectPose.position, objectPose.rotation);
         // Read back as the next step will read it, so that only a move by code counts as a teleport.
         body->written = Read(*body).pose;
         _membership.PlaceTriggers(*body);
+        carried = carried || !body->transform.Children().empty();
     }
+    // Every written body was read back: unless one carries others, the readings hold as they are.
+    _placementsRead = carried ? NeverRead : _engine.Placements().Changes();
+    _rosterRead = _membership.RosterVersion();
 }
 
 }  // namespace platform::physics

@@ -5,6 +5,10 @@
 
 class btRigidBody;
 
+namespace platform {
+class Engine;
+}  // namespace platform
+
 namespace platform::physics {
 
 class PhysicsMembership;
@@ -16,7 +20,7 @@ struct WorldReading;
 // dynamic bodies write their poses to their transforms, parents first.
 class PhysicsStepper {
 public:
-    explicit PhysicsStepper(PhysicsMembership& membership);
+    PhysicsStepper(Engine& engine, PhysicsMembership& membership);
 
     void Step(float fixedDeltaTime);
 
@@ -33,12 +37,18 @@ private:
     // this step (parents are read first).
     const WorldReading& Read(BodyState& body);
 
+    Engine& _engine;
     PhysicsMembership& _membership;
     std::vector<BodyState*> _moving;  // the dynamic bodies, in the membership's order
     bool _movingStale = true;
     std::uint64_t _movingRoster = 0;        // the membership's roster when `_moving` was made
     std::vector<btRigidBody*> _continuous;  // the dynamic continuous bodies of the current step
-    std::uint64_t _step = 0;                // counts the steps; a body read in this one has this number
+    std::uint64_t _step = 0;                // counts the steps that look at every body
+    // The engine's placement count and the membership's roster when every body's reading was last
+    // known to hold.
+    static constexpr std::uint64_t NeverRead = ~std::uint64_t{0};
+    std::uint64_t _placementsRead = NeverRead;
+    std::uint64_t _rosterRead = NeverRead;
 };
 
 }  // namespace platform::physics

@@ -15,7 +15,7 @@ namespace platform {
 PhysicsWorld::PhysicsWorld(Engine& engine, PhysicsSettings settings)
     : _settings(settings),
       _membership(std::make_unique<physics::PhysicsMembership>(_settings, engine.GetLog())),
-      _stepper(std::make_unique<physics::PhysicsStepper>(*_membership)),
+      _stepper(std::make_unique<physics::PhysicsStepper>(engine, *_membership)),
       _contacts(std::make_unique<physics::ContactDispatcher>()),
       _queries(std::make_unique<physics::PhysicsQueries>(*_membership, _settings)) {}
 

@@ -18,10 +18,11 @@ struct Placement {
 
 class EveryPlacement : public ::testing::TestWithParam<Placement> {};
 
-// The physics world skips re-reading a body while its transform's world-pose version stands still,
-// so a way of moving an object that left the version as it was would leave bodies behind their
-// objects; one that forgot the descendants would leave the bodies below behind.
-TEST_P(EveryPlacement, ChangesTheWorldPoseVersionOfTheMovedAndItsDescendantsOnly) {
+// The physics world skips looking at its bodies while the placement clock stands still, and
+// re-reading a body while its transform's world-pose version does, so a way of moving an object that
+// left either as it was would leave bodies behind their objects; one that forgot the descendants
+// would leave the bodies below behind.
+TEST_P(EveryPlacement, AdvancesTheClockAndTheWorldPoseVersionOfTheMovedAndItsDescendantsOnly) {
     testing_support::TestEngine test;
     Transform& parent = test.Create("Parent").GetTransform();
     Transform& moved = test.Create("Moved", &parent.Object()).GetTransform();
@@ -30,6 +31,8 @@ TEST_P(EveryPlacement, ChangesTheWorldPoseVersionOfTheMovedAndItsDescendantsOnly
     parent.SetLocalEulerAngles({0.0f, 30.0f, 0.0f});
     child.SetLocalPosition({0.0f, 1.0f, 0.0f});
 
+    platform::PlacementClock& clock = test.engine->Placements();
+    const std::uint64_t clockBefore = clock.Changes();
     const std::uint64_t movedBefore = moved.WorldPoseVersion();
     const std::uint64_t childBefore = child.WorldPoseVersion();
     const std::uint64_t parentBefore = parent.WorldPoseVersion();
@@ -39,8 +42,10 @@ TEST_P(EveryPlacement, ChangesTheWorldPoseVersionOfTheMovedAndItsDescendantsOnly
     static_cast<void>(moved.LocalToWorld());
     static_cast<void>(moved.InverseTransformPoint(Vec3(1.0f)));
     EXPECT_EQ(moved.WorldPoseVersion(), movedBefore) << "reading moves nothing";
+    EXPECT_EQ(clock.Changes(), clockBefore) << "reading moves nothing";
 
     GetParam().change(moved, other);
+    EXPECT_GT(clock.Changes(), clockBefore);
     EXPECT_NE(moved.WorldPoseVersion(), movedBefore);
     EXPECT_NE(child.WorldPoseVersion(), childBefore);
     EXPECT_EQ(parent.WorldPoseVersion(), parentBefore);
@@ -68,6 +73,20 @@ INSTANTIATE_TEST_SUITE_P(
         Placement{"ParentKeepingLocals", [](Transform& t, Transform& o) { t.SetParent(&o, false); }},
         Placement{"Unparented", [](Transform& t, Transform&) { t.SetParent(nullptr); }}),
     [](const ::testing::TestParamInfo<Placement>& info) { return std::string(info.param.name); });
+
+// A layer decides what a body touches, not where it is: the clock tells the physics to look again,
+// and the world pose stays as it was.
+TEST(PlacementClock, AdvancesWhenALayerChangesWhileTheWorldPoseVersionStays) {
+    testing_support::TestEngine test;
+    platform::SceneObject& object = test.Create("Object");
+    const std::uint64_t clockBefore = test.engine->Placements().Changes();
+    const std::uint64_t versionBefore = object.GetTransform().WorldPoseVersion();
+
+    object.SetLayer(4);
+
+    EXPECT_GT(test.engine->Placements().Changes(), clockBefore);
+    EXPECT_EQ(object.GetTransform().WorldPoseVersion(), versionBefore);
+}
 
 // A chain Root > Middle > Leaf, with a spare transform to move the leaf under.
 struct Chain {
