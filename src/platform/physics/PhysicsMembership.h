@@ -5,8 +5,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/physics/BulletAssembly.h"
 #include "platform/physics/PhysicsJoints.h"
-#include "platform/physics/PhysicsMath.h"
 #include "platform/physics/PhysicsSettings.h"
 
 namespace platform {
@@ -21,10 +21,10 @@ class SimulationWorld;
 struct BodyState;
 struct ColliderState;
 
-// Who is in the physics world, and their Bullet objects. It keeps a record of every rigid body,
-// collider and joint from its first join until the component is destroyed, files each live collider
-// with the nearest live body above it (or as static), and builds a body's Bullet objects whole from
-// its colliders whenever its shape or kind changes. It owns the scene's Bullet world.
+// Who is in the physics world. It keeps a record of every rigid body, collider and joint from its
+// first join until the component is destroyed, files each live collider with the nearest live body
+// above it (or as static), and has the body's Bullet objects rebuilt whole from its colliders
+// whenever they change (BulletAssembly, which owns the scene's Bullet world).
 class PhysicsMembership {
 public:
     PhysicsMembership(const PhysicsSettings& settings, Log& log);
@@ -32,14 +32,15 @@ public:
     PhysicsMembership(const PhysicsMembership&) = delete;
     PhysicsMembership& operator=(const PhysicsMembership&) = delete;
 
-    SimulationWorld& Simulation() { return *_simulation; }
+    SimulationWorld& Simulation() { return _assembly.Simulation(); }
+    BulletAssembly& Assembly() { return _assembly; }
     PhysicsJoints& Joints() { return _joints; }
     // The live bodies, parents before children, then in join order; the step keeps the order.
     std::vector<BodyState*>& Bodies() { return _bodies; }
     const std::vector<ColliderState*>& Statics() const { return _statics; }
     // Advances whenever a body joins, leaves or is rebuilt, so that the step's list of the dynamic
     // bodies knows it is stale.
-    std::uint64_t RosterVersion() const { return _rosterVersion; }
+    std::uint64_t RosterVersion() const { return _leaves + _assembly.Insertions(); }
 
     // Records live from a component's first join until Release; the component holds on to its own.
     BodyState& StateOf(RigidBody& body);
@@ -58,14 +59,6 @@ public:
     // The body became or stopped being kinematic.
     void Changed(RigidBody& body);
 
-    // Bullet objects of a body: taken out and put back whole whenever its shape or kind changes.
-    void Rebuild(BodyState& body);
-    // The colliders' sizes changed with their objects' scale: the shape is refitted in place.
-    void Resize(BodyState& body);
-    void ApplyMotionSettings(BodyState& body);
-    void PlaceTriggers(BodyState& body);
-    // A static collider filed anew (its layer or kind changed).
-    void Refile(ColliderState& collider);
     // Every member moves into a fresh Bullet world.
     void RebuildSimulation();
 
@@ -76,24 +69,17 @@ private:
     void Detach(ColliderState& collider);
     void AddStatic(ColliderState& collider);
     void RemoveStatic(ColliderState& collider);
-    void InsertStatic(ColliderState& collider);
     // Every collider below the joining body that now belongs to it moves over from its former owner.
     void Adopt(BodyState& body);
-    void Withdraw(BodyState& body);
-    void Insert(BodyState& body);
-    void InsertTriggers(BodyState& body, const Pose& objectPose);
-    // What the step needs of the body's shape: its thinnest half size, and whether it is plain.
-    void MeasureShape(BodyState& body);
 
-    const PhysicsSettings& _settings;
-    std::unique_ptr<SimulationWorld> _simulation;
     std::unordered_map<const RigidBody*, std::unique_ptr<BodyState>> _bodyStates;
     std::unordered_map<const Collider*, std::unique_ptr<ColliderState>> _colliderStates;
     std::vector<BodyState*> _bodies;
     std::vector<ColliderState*> _statics;
     PhysicsJoints _joints;
+    BulletAssembly _assembly;
     std::uint32_t _nextId = 1;
-    std::uint64_t _rosterVersion = 0;
+    std::uint64_t _leaves = 0;  // bodies that left; with the assembly's insertions, the roster version
 };
 
 }  // namespace physics

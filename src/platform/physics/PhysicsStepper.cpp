@@ -116,7 +116,7 @@ void PhysicsStepper::PrepareBodies(float step) {
     // Layers are read at each step: a collider whose object changed layer is filed anew.
     for (ColliderState* collider : _membership.Statics()) {
         if (collider->owner.Object().Layer() != collider->proxy.layer) {
-            _membership.Refile(*collider);
+            _membership.Assembly().Refile(*collider);
         }
     }
     std::vector<BodyState*>& bodies = _membership.Bodies();
@@ -141,9 +141,9 @@ void PhysicsStepper::PrepareBodies(float step) {
             relayered = relayered || (shape.IsTrigger() && shape.Object().Layer() != collider->proxy.layer);
         }
         if (relayered) {
-            _membership.Rebuild(body);
+            _membership.Assembly().Rebuild(body);
         } else if (resized) {
-            _membership.Resize(body);
+            _membership.Assembly().Resize(body);
         }
         btRigidBody& bullet = *body.body;
         const Pose& objectPose = world.pose;
@@ -151,7 +151,7 @@ void PhysicsStepper::PrepareBodies(float step) {
             if (body.readingChanged && !(objectPose == body.written)) {
                 bullet.setWorldTransform(ToBullet(objectPose * body.offset));
                 body.written = objectPose;
-                _membership.PlaceTriggers(body);
+                _membership.Assembly().PlaceTriggers(body);
             }
             continue;
         }
@@ -161,7 +161,7 @@ void PhysicsStepper::PrepareBodies(float step) {
             bullet.setInterpolationWorldTransform(pose);
             body.written = objectPose;
             body.Wake();
-            _membership.PlaceTriggers(body);
+            _membership.Assembly().PlaceTriggers(body);
         }
         PrepareMoving(body, step);
     }
@@ -217,7 +217,7 @@ void PhysicsStepper::WritePoses() {
         body->transform.SetPositionAndRotation(objectPose.position, objectPose.rotation);
         // Read back as the next step will read it, so that only a move by code counts as a teleport.
         body->written = Read(*body).pose;
-        _membership.PlaceTriggers(*body);
+        _membership.Assembly().PlaceTriggers(*body);
         carried = carried || !body->transform.Children().empty();
     }
     // Every written body was read back: unless one carries others, the readings hold as they are.

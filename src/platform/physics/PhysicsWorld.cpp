@@ -37,7 +37,7 @@ void PhysicsWorld::SetGravity(Vec3 gravity) {
     _settings.gravity = gravity;
     _membership->Simulation().World().setGravity(physics::ToBullet(gravity));
     for (physics::BodyState* body : _membership->Bodies()) {
-        _membership->ApplyMotionSettings(*body);
+        _membership->Assembly().ApplyMotionSettings(*body);
         body->Wake();
     }
 }
@@ -68,7 +68,7 @@ void PhysicsWorld::Changed(RigidBody& body) {
     _membership->Changed(body);
 }
 void PhysicsWorld::MotionSettingsChanged(RigidBody& body) {
-    _membership->ApplyMotionSettings(_membership->StateOf(body));
+    _membership->Assembly().ApplyMotionSettings(_membership->StateOf(body));
 }
 
 void PhysicsWorld::Join(Collider& collider) {
