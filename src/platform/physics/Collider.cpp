@@ -1,7 +1,5 @@
 #include "platform/physics/Collider.h"
 
-#include <btBulletCollisionCommon.h>
-
 #include "platform/core/Engine.h"
 #include "platform/physics/BodyState.h"
 #include "platform/physics/ColliderState.h"
