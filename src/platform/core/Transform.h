@@ -98,8 +98,10 @@ public:
 private:
     enum CachedValue : std::uint8_t { CachedPosition = 1, CachedRotation = 2, CachedScale = 4 };
 
-    // This transform or its parent changed: the world values of it and of every descendant go.
+    // This transform's local values or parent changed: the clock advances, and the transform is marked.
     void Moved();
+    // The world values of this transform and of every descendant go, and their versions change; a
+    // transform marked already is left as it is, and so are its descendants (they are marked too).
     void Mark();
     // The world values of this transform are being looked at: the next change must reach it again.
     void Seen() const;

@@ -53,7 +53,6 @@ public:
     void OnDisabled() override;
 
 private:
-
     RigidBody* _connectedBody = nullptr;
     Vec3 _anchor{0.0f};
     Vec3 _axis{1.0f, 0.0f, 0.0f};
