@@ -89,7 +89,8 @@ void Transform::Mark() {
 void Transform::Seen() const {
     // Marked ancestors form an unbroken run up from here (see the invariant), so clearing stops at
     // the first unmarked one.
-    for (const Transform* current = this; current != nullptr && current->_changeUnseen; current = current->_parent) {
+    for (const Transform* current = this; current != nullptr && current->_changeUnseen;
+         current = current->_parent) {
         current->_changeUnseen = false;
     }
 }

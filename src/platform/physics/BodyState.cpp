@@ -8,7 +8,8 @@
 
 namespace platform::physics {
 
-BodyState::BodyState(RigidBody& owner) : owner(owner), object(owner.Object()), transform(owner.GetTransform()) {
+BodyState::BodyState(RigidBody& owner)
+    : owner(owner), object(owner.Object()), transform(owner.GetTransform()) {
     proxy.role = PhysicsProxy::Role::Body;
 }
 

@@ -150,7 +150,8 @@ void BulletAssembly::InsertTriggers(BodyState& body, const Pose& objectPose) {
         }
         btCollisionObject& object = *collider->standalone;
         object.setCollisionShape(collider->shape.get());
-        object.setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE);
+        object.setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT |
+                                 btCollisionObject::CF_NO_CONTACT_RESPONSE);
         collider->proxy = {PhysicsProxy::Role::Trigger, !body.owner.IsKinematic(),
                            collider->owner.Object().Layer(), &body, collider};
         object.setUserPointer(&collider->proxy);
@@ -171,7 +172,8 @@ void BulletAssembly::Resize(BodyState& body) {
         body.offset = body.solid.front()->frameInBody;
     } else {
         for (std::size_t i = 0; i < body.solid.size(); ++i) {
-            body.compound->updateChildTransform(static_cast<int>(i), ToBullet(body.solid[i]->frameInBody), false);
+            body.compound->updateChildTransform(static_cast<int>(i), ToBullet(body.solid[i]->frameInBody),
+                                                false);
         }
         body.compound->recalculateLocalAabb();
     }
@@ -188,12 +190,14 @@ void BulletAssembly::Resize(BodyState& body) {
 
 void BulletAssembly::MeasureShape(BodyState& body) {
     const SceneObject& object = body.owner.Object();
-    body.plainShape = std::all_of(body.colliders.begin(), body.colliders.end(), [&object](const ColliderState* collider) {
-        return &collider->owner.Object() == &object && !collider->owner.IsTrigger();
-    });
+    body.plainShape =
+        std::all_of(body.colliders.begin(), body.colliders.end(), [&object](const ColliderState* collider) {
+            return &collider->owner.Object() == &object && !collider->owner.IsTrigger();
+        });
     body.smallestHalfSize = std::numeric_limits<float>::infinity();
     for (const ColliderState* collider : body.colliders) {
-        body.smallestHalfSize = std::min(body.smallestHalfSize, SimulationWorld::SmallestHalfSize(*collider->shape));
+        body.smallestHalfSize =
+            std::min(body.smallestHalfSize, SimulationWorld::SmallestHalfSize(*collider->shape));
     }
     if (body.colliders.empty()) {
         body.smallestHalfSize = 0.0f;

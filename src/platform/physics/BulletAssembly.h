@@ -43,7 +43,8 @@ public:
     void ApplyMotionSettings(BodyState& body);
     void PlaceTriggers(BodyState& body);
     // Every member moves into a fresh Bullet world.
-    void MoveIntoFreshWorld(const std::vector<BodyState*>& bodies, const std::vector<ColliderState*>& statics);
+    void MoveIntoFreshWorld(const std::vector<BodyState*>& bodies,
+                            const std::vector<ColliderState*>& statics);
 
 private:
     void InsertTriggers(BodyState& body, const Pose& objectPose);

@@ -25,8 +25,8 @@ void ContactDispatcher::Deliver(const ContactEvent& event, bool firstSide) {
     if (!event.trigger) {
         collision.collider = &other;
         collision.rigidBody = other.AttachedRigidBody();
-        collision.relativeVelocity =
-            firstSide ? event.secondVelocity - event.firstVelocity : event.firstVelocity - event.secondVelocity;
+        collision.relativeVelocity = firstSide ? event.secondVelocity - event.firstVelocity
+                                               : event.firstVelocity - event.secondVelocity;
         collision.contactCount = event.pointCount;
         for (std::size_t k = 0; k < event.pointCount; ++k) {
             ContactPoint point = event.points[k];
@@ -38,7 +38,8 @@ void ContactDispatcher::Deliver(const ContactEvent& event, bool firstSide) {
         }
     }
     SceneObject* receivers[2] = {&self.Object(), nullptr};
-    if (const RigidBody* body = self.AttachedRigidBody(); body != nullptr && &body->Object() != &self.Object()) {
+    if (const RigidBody* body = self.AttachedRigidBody();
+        body != nullptr && &body->Object() != &self.Object()) {
         receivers[1] = &body->Object();
     }
     for (SceneObject* receiver : receivers) {

@@ -49,8 +49,9 @@ void PhysicsJoints::Join(CharacterJoint& component) {
     if (!joint.restKnown) {
         const Pose jointInWorld = ObjectWorldPose(component.Object()) * component.FrameInObject();
         const RigidBody* connected = component.ConnectedBody();
-        joint.restInConnected =
-            connected != nullptr ? ObjectWorldPose(connected->Object()).Inverse() * jointInWorld : jointInWorld;
+        joint.restInConnected = connected != nullptr
+                                    ? ObjectWorldPose(connected->Object()).Inverse() * jointInWorld
+                                    : jointInWorld;
         joint.restKnown = true;
     }
     if (component.OwnBody() == nullptr) {
@@ -102,8 +103,9 @@ void PhysicsJoints::Update(JointState& joint) {
     const RigidBody* connectedBody = component.ConnectedBody();
     BodyState* own = ownBody != nullptr ? _membership.FindState(*ownBody) : nullptr;
     BodyState* connected = connectedBody != nullptr ? _membership.FindState(*connectedBody) : nullptr;
-    const bool bodiesReady = own != nullptr && InBullet(own->body.get()) &&
-                             (connectedBody == nullptr || (connected != nullptr && InBullet(connected->body.get())));
+    const bool bodiesReady =
+        own != nullptr && InBullet(own->body.get()) &&
+        (connectedBody == nullptr || (connected != nullptr && InBullet(connected->body.get())));
     const bool moves = own != nullptr && (!ownBody->IsKinematic() ||
                                           (connectedBody != nullptr && !connectedBody->IsKinematic()));
     if (!joint.joined || !bodiesReady || !moves || connectedBody == ownBody) {
@@ -125,8 +127,8 @@ void PhysicsJoints::Update(JointState& joint) {
     }
     btRigidBody& partner = connected != nullptr ? *connected->body : *joint.worldAnchor;
     if (joint.constraint == nullptr) {
-        joint.constraint = std::make_unique<btGeneric6DofSpring2Constraint>(partner, *own->body, ToBullet(connectedFrame),
-                                                                            ToBullet(ownFrame), RO_ZYX);
+        joint.constraint = std::make_unique<btGeneric6DofSpring2Constraint>(
+            partner, *own->body, ToBullet(connectedFrame), ToBullet(ownFrame), RO_ZYX);
     } else {
         joint.constraint->setFrames(ToBullet(connectedFrame), ToBullet(ownFrame));
     }
@@ -135,8 +137,10 @@ void PhysicsJoints::Update(JointState& joint) {
     joint.constraint->setLinearUpperLimit(btVector3(0, 0, 0));
     const float swing1 = glm::radians(std::abs(component.Swing1Limit()));
     const float swing2 = glm::radians(std::abs(component.Swing2Limit()));
-    joint.constraint->setAngularLowerLimit(btVector3(-glm::radians(component.HighTwistLimit()), -swing2, -swing1));
-    joint.constraint->setAngularUpperLimit(btVector3(-glm::radians(component.LowTwistLimit()), swing2, swing1));
+    joint.constraint->setAngularLowerLimit(
+        btVector3(-glm::radians(component.HighTwistLimit()), -swing2, -swing1));
+    joint.constraint->setAngularUpperLimit(
+        btVector3(-glm::radians(component.LowTwistLimit()), swing2, swing1));
     _membership.Simulation().World().addConstraint(joint.constraint.get(), true);
     joint.holding = true;
     _holding.push_back(&joint);

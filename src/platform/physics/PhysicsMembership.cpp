@@ -101,7 +101,8 @@ void PhysicsMembership::Changed(Collider& component) {
 }
 
 BodyState* PhysicsMembership::NearestBody(const Collider& collider, const BodyState* leaving) const {
-    for (const Transform* current = &collider.GetTransform(); current != nullptr; current = current->Parent()) {
+    for (const Transform* current = &collider.GetTransform(); current != nullptr;
+         current = current->Parent()) {
         for (const auto& component : current->Object().Components()) {
             const auto* body = dynamic_cast<const RigidBody*>(component.get());
             BodyState* state = body != nullptr ? FindState(*body) : nullptr;

@@ -18,8 +18,9 @@ struct PhysicsProxy {
     Role role = Role::Static;
     bool dynamic = false;  // moves under the solver: a non-kinematic body or one of its triggers
     int layer = 0;
-    BodyState* body = nullptr;          // Body and Trigger roles
-    ColliderState* collider = nullptr;  // Static and Trigger roles; Body role: its only solid collider, if one
+    BodyState* body = nullptr;  // Body and Trigger roles
+    // Static and Trigger roles; Body role: its only solid collider, if it has one.
+    ColliderState* collider = nullptr;
 };
 
 }  // namespace platform::physics

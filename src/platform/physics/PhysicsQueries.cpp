@@ -93,7 +93,8 @@ PhysicsQueries::PhysicsQueries(PhysicsMembership& membership, const PhysicsSetti
     : _membership(membership), _settings(settings) {}
 
 bool PhysicsQueries::HitsTriggers(TriggerQuery triggers) const {
-    return triggers == TriggerQuery::UseSettings ? _settings.queriesHitTriggers : triggers == TriggerQuery::Collide;
+    return triggers == TriggerQuery::UseSettings ? _settings.queriesHitTriggers
+                                                 : triggers == TriggerQuery::Collide;
 }
 
 bool PhysicsQueries::Raycast(Vec3 origin, Vec3 direction, float maxDistance, LayerMask mask, RaycastHit& hit,
@@ -111,7 +112,8 @@ bool PhysicsQueries::Raycast(Vec3 origin, Vec3 direction, float maxDistance, Lay
     };
     auto cast = [&](float length) {
         RayCallback callback(mask, hitTriggers);
-        _membership.Simulation().World().rayTest(ToBullet(origin), ToBullet(origin + unit * length), callback);
+        _membership.Simulation().World().rayTest(ToBullet(origin), ToBullet(origin + unit * length),
+                                                 callback);
         return Found{callback.hasHit(), callback.m_closestHitFraction * length, callback.collider,
                      FromBullet(callback.normal)};
     };

@@ -91,7 +91,8 @@ const WorldReading& PhysicsStepper::Read(BodyState& body) {
     if (holds) {
         body.readingChanged = false;
     } else {
-        const WorldReading reading = parentRead ? ReadWorld(transform, parent->reading) : ReadWorld(transform);
+        const WorldReading reading =
+            parentRead ? ReadWorld(transform, parent->reading) : ReadWorld(transform);
         body.readingChanged = !(reading.pose == body.reading.pose) || reading.scale != body.reading.scale;
         body.readingVersion += body.readingChanged ? 1 : 0;
         body.parentVersionRead = parentRead ? parent->readingVersion : BodyState::NotComposed;
@@ -192,7 +193,8 @@ void PhysicsStepper::ApplyPendingForces(BodyState& body, float step) {
                               ToBullet(body.pendingAngularAcceleration);
     bullet.setLinearVelocity(bullet.getLinearVelocity() + linear * bullet.getLinearFactor() * step);
     bullet.setAngularVelocity(bullet.getAngularVelocity() + angular * bullet.getAngularFactor() * step);
-    body.pendingForce = body.pendingTorque = body.pendingAcceleration = body.pendingAngularAcceleration = zero;
+    body.pendingForce = body.pendingTorque = body.pendingAcceleration = body.pendingAngularAcceleration =
+        zero;
 }
 
 const std::vector<BodyState*>& PhysicsStepper::MovingBodies() {

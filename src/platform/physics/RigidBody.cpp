@@ -160,7 +160,8 @@ Quat RigidBody::Rotation() const {
 }
 
 Vec3 RigidBody::WorldCenterOfMass() const {
-    return InWorld() ? physics::FromBullet(_state->body->getCenterOfMassPosition()) : GetTransform().Position();
+    return InWorld() ? physics::FromBullet(_state->body->getCenterOfMassPosition())
+                     : GetTransform().Position();
 }
 
 void RigidBody::AddForce(Vec3 force, ForceMode mode) {

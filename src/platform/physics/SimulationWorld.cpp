@@ -62,8 +62,9 @@ private:
 // slides along); trigger hits, and every hit of a swept trigger, are gathered.
 class SimulationWorld::SweepCallback : public btCollisionWorld::ConvexResultCallback {
 public:
-    SweepCallback(const SimulationWorld& owner, const btCollisionObject& self, ColliderState& swept, int layer,
-                  btVector3 motion, std::vector<SweepHit>& triggerHits, std::vector<float>& triggerFractions)
+    SweepCallback(const SimulationWorld& owner, const btCollisionObject& self, ColliderState& swept,
+                  int layer, btVector3 motion, std::vector<SweepHit>& triggerHits,
+                  std::vector<float>& triggerFractions)
         : _owner(owner),
           _self(self),
           _selfProxy(ProxyOf(self)),
@@ -246,7 +247,8 @@ float SimulationWorld::Sweep(btRigidBody& body, float step) {
         } else if (compound) {
             const auto& children = static_cast<const btCompoundShape&>(bodyShape);
             const auto found = std::find(owner.solid.begin(), owner.solid.end(), &collider);
-            const btTransform& local = children.getChildTransform(static_cast<int>(found - owner.solid.begin()));
+            const btTransform& local =
+                children.getChildTransform(static_cast<int>(found - owner.solid.begin()));
             from = start * local;
             to = end * local;
         } else {

@@ -56,19 +56,38 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Placement{"LocalPosition", [](Transform& t, Transform&) { t.SetLocalPosition(Vec3(1.0f)); }},
         Placement{"LocalRotation",
-                  [](Transform& t, Transform&) { t.SetLocalRotation(platform::math::FromEuler({0, 5, 0})); }},
+                  [](Transform& t, Transform&) {
+                      t.SetLocalRotation(platform::math::FromEuler({0, 5, 0}));
+                  }},
         Placement{"LocalScale", [](Transform& t, Transform&) { t.SetLocalScale(Vec3(2.0f)); }},
-        Placement{"LocalEulerAngles", [](Transform& t, Transform&) { t.SetLocalEulerAngles({5, 0, 0}); }},
+        Placement{"LocalEulerAngles",
+                  [](Transform& t, Transform&) {
+                      t.SetLocalEulerAngles({5, 0, 0});
+                  }},
         Placement{"Position", [](Transform& t, Transform&) { t.SetPosition(Vec3(1.0f)); }},
         Placement{"Rotation",
-                  [](Transform& t, Transform&) { t.SetRotation(platform::math::FromEuler({0, 0, 5})); }},
-        Placement{"EulerAngles", [](Transform& t, Transform&) { t.SetEulerAngles({0, 5, 0}); }},
+                  [](Transform& t, Transform&) {
+                      t.SetRotation(platform::math::FromEuler({0, 0, 5}));
+                  }},
+        Placement{"EulerAngles",
+                  [](Transform& t, Transform&) {
+                      t.SetEulerAngles({0, 5, 0});
+                  }},
         Placement{"TranslateSelf", [](Transform& t, Transform&) { t.Translate(Vec3(1.0f)); }},
         Placement{"TranslateWorld",
                   [](Transform& t, Transform&) { t.Translate(Vec3(1.0f), platform::Space::World); }},
-        Placement{"RotateSelf", [](Transform& t, Transform&) { t.Rotate({0, 5, 0}); }},
-        Placement{"RotateWorld", [](Transform& t, Transform&) { t.Rotate({0, 5, 0}, platform::Space::World); }},
-        Placement{"LookAt", [](Transform& t, Transform&) { t.LookAt({3, 0, 3}); }},
+        Placement{"RotateSelf",
+                  [](Transform& t, Transform&) {
+                      t.Rotate({0, 5, 0});
+                  }},
+        Placement{"RotateWorld",
+                  [](Transform& t, Transform&) {
+                      t.Rotate({0, 5, 0}, platform::Space::World);
+                  }},
+        Placement{"LookAt",
+                  [](Transform& t, Transform&) {
+                      t.LookAt({3, 0, 3});
+                  }},
         Placement{"ParentKeepingPose", [](Transform& t, Transform& o) { t.SetParent(&o); }},
         Placement{"ParentKeepingLocals", [](Transform& t, Transform& o) { t.SetParent(&o, false); }},
         Placement{"Unparented", [](Transform& t, Transform&) { t.SetParent(nullptr); }}),
@@ -141,36 +160,36 @@ TEST_P(CachedWorldPose, EqualsAFreshReadingAfterEveryMixOfReadsAndChanges) {
     EXPECT_NE(looked.leaf->WorldPoseVersion(), versionBefore);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Mixes, CachedWorldPose,
-    ::testing::Values(
-        Sequence{"RootTwiceWithTheMiddleReadBetween",
-                 [](const Chain& c, void (*look)(const Transform&)) {
-                     c.root->SetLocalPosition({5.0f, 0.0f, 0.0f});
-                     look(*c.middle);
-                     c.root->SetLocalEulerAngles({0.0f, 45.0f, 0.0f});
-                 }},
-        Sequence{"MiddleThenRootWithTheRootReadBetween",
-                 [](const Chain& c, void (*look)(const Transform&)) {
-                     c.middle->SetLocalPosition({1.0f, 1.0f, 1.0f});
-                     look(*c.root);
-                     c.root->SetLocalScale({3.0f, 1.0f, 1.0f});
-                 }},
-        Sequence{"LeafUnderAMovedSpareThenTheSpareAgain",
-                 [](const Chain& c, void (*look)(const Transform&)) {
-                     c.spare->SetLocalPosition({0.0f, 4.0f, 0.0f});
-                     c.leaf->SetParent(c.spare);
-                     look(*c.leaf);
-                     c.spare->SetLocalEulerAngles({90.0f, 0.0f, 0.0f});
-                 }},
-        Sequence{"LeafUnderASpareMovedUnseen",
-                 [](const Chain& c, void (*look)(const Transform&)) {
-                     c.spare->SetLocalPosition({0.0f, 4.0f, 0.0f});
-                     c.leaf->SetParent(c.spare, false);
-                     c.spare->SetLocalScale({2.0f, 2.0f, 2.0f});
-                     look(*c.spare);
-                     c.spare->SetLocalPosition({1.0f, 0.0f, 0.0f});
-                 }}),
-    [](const ::testing::TestParamInfo<Sequence>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Mixes, CachedWorldPose,
+                         ::testing::Values(Sequence{"RootTwiceWithTheMiddleReadBetween",
+                                                    [](const Chain& c, void (*look)(const Transform&)) {
+                                                        c.root->SetLocalPosition({5.0f, 0.0f, 0.0f});
+                                                        look(*c.middle);
+                                                        c.root->SetLocalEulerAngles({0.0f, 45.0f, 0.0f});
+                                                    }},
+                                           Sequence{"MiddleThenRootWithTheRootReadBetween",
+                                                    [](const Chain& c, void (*look)(const Transform&)) {
+                                                        c.middle->SetLocalPosition({1.0f, 1.0f, 1.0f});
+                                                        look(*c.root);
+                                                        c.root->SetLocalScale({3.0f, 1.0f, 1.0f});
+                                                    }},
+                                           Sequence{"LeafUnderAMovedSpareThenTheSpareAgain",
+                                                    [](const Chain& c, void (*look)(const Transform&)) {
+                                                        c.spare->SetLocalPosition({0.0f, 4.0f, 0.0f});
+                                                        c.leaf->SetParent(c.spare);
+                                                        look(*c.leaf);
+                                                        c.spare->SetLocalEulerAngles({90.0f, 0.0f, 0.0f});
+                                                    }},
+                                           Sequence{"LeafUnderASpareMovedUnseen",
+                                                    [](const Chain& c, void (*look)(const Transform&)) {
+                                                        c.spare->SetLocalPosition({0.0f, 4.0f, 0.0f});
+                                                        c.leaf->SetParent(c.spare, false);
+                                                        c.spare->SetLocalScale({2.0f, 2.0f, 2.0f});
+                                                        look(*c.spare);
+                                                        c.spare->SetLocalPosition({1.0f, 0.0f, 0.0f});
+                                                    }}),
+                         [](const ::testing::TestParamInfo<Sequence>& info) {
+                             return std::string(info.param.name);
+                         });
 
 }  // namespace
