@@ -1,7 +1,7 @@
 // The physics layer against Bullet alone: 20 ragdolls of 11 bones and 20 fast projectiles, stepped at
 // 0.0005 s (the combat step). Each run builds the scene through the layer, then clones the same
 // Bullet bodies and joints into a plain Bullet world, and steps both from the same start: the layer
-// through PhysicsWorld::PhysicsStep (its poses, sweeps, write-back and contact report included),
+// through PhysicsWorld::OnPhysicsStep (its poses, sweeps, write-back and contact report included),
 // Bullet through stepSimulation with its own continuous detection on the projectiles. It reports the
 // median microseconds per step of each, the layer's share on top, and the allocations per step in the
 // steady state after a warm-up in which every projectile has struck: the layer's own (operator new),

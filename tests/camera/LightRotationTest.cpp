@@ -5,6 +5,7 @@
 
 #include "camera/LightRotation.h"
 #include "flow/EventsManager.h"
+#include "support/CaseName.h"
 #include "support/GameTestEngine.h"
 
 namespace {
@@ -112,6 +113,6 @@ INSTANTIATE_TEST_SUITE_P(
                                         r.Object().SetActive(true);
                                     },
                                     1}),
-    [](const ::testing::TestParamInfo<ListeningCase>& info) { return std::string(info.param.name); });
+    testing_support::CaseName());
 
 }  // namespace

@@ -158,7 +158,7 @@ INSTANTIATE_TEST_SUITE_P(
                       DamagedLevelCase{"Negative", "-3"}, DamagedLevelCase{"Zero", "0"},
                       DamagedLevelCase{"BeyondAnInt", "4294967296"}, DamagedLevelCase{"Bool", "true"},
                       DamagedLevelCase{"List", "[4]"}),
-    [](const ::testing::TestParamInfo<DamagedLevelCase>& info) { return std::string(info.param.name); });
+    testing_support::CaseName());
 
 TEST(LevelManagerTest, ASoundOrMissingSavedLevelLogsNothing) {
     for (const std::optional<int> saved :

@@ -212,15 +212,11 @@ float AnimationController::NormalizedTime() const {
 }
 
 void AnimationController::OnEnabled() {
-    if (auto* service = GetEngine().Service<AnimationService>()) {
-        service->Join(*this);
-    }
+    _animation.Join(*this);
 }
 
 void AnimationController::OnDisabled() {
-    if (auto* service = GetEngine().Service<AnimationService>()) {
-        service->Leave(*this);
-    }
+    _animation.Leave(*this);
 }
 
 void AnimationController::Enter(int state) const {

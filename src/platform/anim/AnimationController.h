@@ -9,9 +9,12 @@
 
 #include "platform/anim/AnimationSet.h"
 #include "platform/core/Behaviour.h"
+#include "platform/core/ServiceMembership.h"
 #include "platform/data/TypeRegistry.h"
 
 namespace platform {
+
+class AnimationService;
 
 class ColorTarget;
 
@@ -127,6 +130,7 @@ private:
     mutable std::int64_t _passes = 0;      // completed passes of a looping clip
     mutable std::size_t _nextEvent = 0;    // the clip's next event of this pass
     mutable std::uint64_t _playCount = 0;  // grows at every state entry: a running advance stops
+    ServiceMembership<AnimationService, AnimationController> _animation;
 };
 
 }  // namespace platform

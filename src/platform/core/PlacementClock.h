@@ -5,8 +5,10 @@
 namespace platform {
 
 // Counts the changes to where an engine's objects are: a transform's local values or parent, and an
-// object's layer. A cache of world data derived from them (the physics layer's body poses) keeps
-// the count it last saw, and learns in one comparison that nothing has moved since.
+// object's layer. It answers, in one comparison, whether anything at all has moved since a count was
+// taken; which transforms moved, each transform's world-pose version tells. The physics step skips
+// looking at its bodies one by one while the count stands still, so a scene of resting bodies costs
+// only its moving ones.
 class PlacementClock {
 public:
     void Advance() { ++_changes; }

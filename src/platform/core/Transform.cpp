@@ -55,7 +55,7 @@ void Transform::SetParent(Transform* parent, bool keepWorldPose) {
         siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
     }
     _parent = parent;
-    _placements.Advance();
+    Moved();
     if (_parent != nullptr) {
         _parent->_children.push_back(this);
     }
@@ -69,38 +69,78 @@ void Transform::SetParent(Transform* parent, bool keepWorldPose) {
     _object.HierarchyChanged(wasActive);
 }
 
-Vec3 Transform::Position() const {
-    if (_parent == nullptr) {
-        return _localPosition;
+void Transform::Moved() {
+    _placements.Advance();
+    Mark();
+}
+
+void Transform::Mark() {
+    if (_changeUnseen) {
+        return;
     }
-    return _parent->TransformPoint(_localPosition);
+    _changeUnseen = true;
+    ++_worldVersion;
+    _cached = 0;
+    for (Transform* child : _children) {
+        child->Mark();
+    }
+}
+
+void Transform::Seen() const {
+    // Marked ancestors form an unbroken run up from here (see the invariant), so clearing stops at
+    // the first unmarked one.
+    for (const Transform* current = this; current != nullptr && current->_changeUnseen;
+         current = current->_parent) {
+        current->_changeUnseen = false;
+    }
+}
+
+// The world values are computed by walking up the chain from this transform's own local values,
+// the same way each time, so that a cached value equals a fresh one to the last bit.
+Vec3 Transform::Position() const {
+    if ((_cached & CachedPosition) == 0) {
+        _worldPosition = _parent == nullptr ? _localPosition : _parent->TransformPoint(_localPosition);
+        _cached |= CachedPosition;
+        Seen();
+    }
+    return _worldPosition;
 }
 
 Quat Transform::Rotation() const {
-    Quat rotation = _localRotation;
-    for (const Transform* current = _parent; current != nullptr; current = current->_parent) {
-        rotation = current->_localRotation * rotation;
+    if ((_cached & CachedRotation) == 0) {
+        Quat rotation = _localRotation;
+        for (const Transform* current = _parent; current != nullptr; current = current->_parent) {
+            rotation = current->_localRotation * rotation;
+        }
+        _worldRotation = rotation;
+        _cached |= CachedRotation;
+        Seen();
     }
-    return rotation;
+    return _worldRotation;
 }
 
 Vec3 Transform::LossyScale() const {
-    Vec3 scale = _localScale;
-    for (const Transform* current = _parent; current != nullptr; current = current->_parent) {
-        scale *= current->_localScale;
+    if ((_cached & CachedScale) == 0) {
+        Vec3 scale = _localScale;
+        for (const Transform* current = _parent; current != nullptr; current = current->_parent) {
+            scale *= current->_localScale;
+        }
+        _worldScale = scale;
+        _cached |= CachedScale;
+        Seen();
     }
-    return scale;
+    return _worldScale;
 }
 
 void Transform::SetPosition(Vec3 position) {
     _localPosition = _parent == nullptr ? position : _parent->InverseTransformPoint(position);
-    _placements.Advance();
+    Moved();
 }
 
 void Transform::SetRotation(const Quat& rotation) {
     const Quat normalized = glm::normalize(rotation);
     _localRotation = _parent == nullptr ? normalized : glm::normalize(glm::inverse(_parent->Rotation()) * normalized);
-    _placements.Advance();
+    Moved();
 }
 
 void Transform::SetPositionAndRotation(Vec3 position, const Quat& rotation) {

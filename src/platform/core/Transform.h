@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -13,8 +14,15 @@ class SceneObject;
 enum class Space { Self, World };
 
 // The pose of a scene object: local position, rotation and scale under an optional parent. World
-// values are derived from the parent chain on demand, so they never go stale. Every change of the
-// local values or the parent advances the engine's placement clock.
+// values are derived from the parent chain when first read after a change and kept until the
+// transform or an ancestor changes again, so they never go stale and repeated reads cost nothing.
+//
+// The world-pose version changes whenever the world pose may have changed: a change of the local
+// values or the parent of this transform or of any ancestor. A cache of data derived from the world
+// pose (the physics layer's body poses) keeps the version it last saw and learns in one comparison
+// that nothing has moved since. A change marks the transform and its descendants; marking stops at
+// a transform already marked and not looked at since, so a burst of changes costs one walk. Every
+// change also advances the engine's placement clock.
 class Transform {
 public:
     Transform(SceneObject& object, PlacementClock& placements) : _object(object), _placements(placements) {}
@@ -37,20 +45,20 @@ public:
     Vec3 LocalScale() const { return _localScale; }
     void SetLocalPosition(Vec3 position) {
         _localPosition = position;
-        _placements.Advance();
+        Moved();
     }
     void SetLocalRotation(const Quat& rotation) {
         _localRotation = glm::normalize(rotation);
-        _placements.Advance();
+        Moved();
     }
     void SetLocalScale(Vec3 scale) {
         _localScale = scale;
-        _placements.Advance();
+        Moved();
     }
     Vec3 LocalEulerAngles() const { return math::ToEuler(_localRotation); }
     void SetLocalEulerAngles(Vec3 degrees) {
         _localRotation = math::FromEuler(degrees);
-        _placements.Advance();
+        Moved();
     }
 
     Vec3 Position() const;
@@ -79,14 +87,42 @@ public:
     // The world matrix (translation · rotation · scale down the chain).
     Mat4 LocalToWorld() const;
 
+    // Changes whenever the world pose may have changed; equal values mean an unchanged world pose.
+    std::uint64_t WorldPoseVersion() const {
+        if (_changeUnseen) {
+            Seen();
+        }
+        return _worldVersion;
+    }
+
 private:
+    enum CachedValue : std::uint8_t { CachedPosition = 1, CachedRotation = 2, CachedScale = 4 };
+
+    // This transform's local values or parent changed: the clock advances, and the transform is marked.
+    void Moved();
+    // The world values of this transform and of every descendant go, and their versions change; a
+    // transform marked already is left as it is, and so are its descendants (they are marked too).
+    void Mark();
+    // The world values of this transform are being looked at: the next change must reach it again.
+    void Seen() const;
+
     SceneObject& _object;
     PlacementClock& _placements;
     Transform* _parent = nullptr;
+    // Beside the parent, so that a check for a move costs one cache line.
+    std::uint64_t _worldVersion = 0;
+    // Set by a change, cleared when this transform or a descendant is looked at. Invariant: a marked
+    // transform's descendants are all marked, so marking may stop at one.
+    mutable bool _changeUnseen = false;
     std::vector<Transform*> _children;
     Vec3 _localPosition{0.0f};
     Quat _localRotation = math::Identity();
     Vec3 _localScale{1.0f};
+    // The world values, each valid while its bit is in `_cached`.
+    mutable Vec3 _worldPosition{0.0f};
+    mutable Quat _worldRotation = math::Identity();
+    mutable Vec3 _worldScale{1.0f};
+    mutable std::uint8_t _cached = 0;
 };
 
 }  // namespace platform

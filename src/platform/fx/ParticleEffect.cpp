@@ -196,18 +196,14 @@ void ParticleEffect::SetCollisionResponse(float dampen, float bounce, float life
 }
 
 void ParticleEffect::OnEnabled() {
-    if (auto* service = GetEngine().Service<EffectsService>()) {
-        service->Join(*this);
-    }
+    _effects.Join(*this);
     if (_playOnAwake) {
         Play();
     }
 }
 
 void ParticleEffect::OnDisabled() {
-    if (auto* service = GetEngine().Service<EffectsService>()) {
-        service->Leave(*this);
-    }
+    _effects.Leave(*this);
     // A switched-off effect shows nothing and holds nothing: enabling it again starts afresh.
     Stop();
     Clear();

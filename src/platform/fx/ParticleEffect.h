@@ -6,12 +6,15 @@
 
 #include "platform/core/Behaviour.h"
 #include "platform/core/LayerMask.h"
+#include "platform/core/ServiceMembership.h"
 #include "platform/data/FieldTraits.h"
 #include "platform/data/TypeRegistry.h"
 #include "platform/math/Color.h"
 #include "platform/math/Math.h"
 
 namespace platform {
+
+class EffectsService;
 
 class PhysicsWorld;
 class Random;
@@ -176,6 +179,7 @@ private:
     bool _emitting = false;
     double _emissionTime = 0.0;  // seconds since Play; counted only without a loop
     double _emissionDebt = 0.0;  // particles owed to the rate, below one
+    ServiceMembership<EffectsService, ParticleEffect> _effects;
 };
 
 }  // namespace platform

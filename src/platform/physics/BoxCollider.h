@@ -11,9 +11,10 @@ public:
 
     Vec3 Size() const { return _size; }
 
-protected:
     std::unique_ptr<btConvexInternalShape> BuildShape() const override;
     void FitShape(btConvexInternalShape& shape, Vec3 scale) const override;
+
+protected:
     Vec3 ClosestPointLocal(Vec3 localPoint, Vec3 scale) const override;
 
 private:

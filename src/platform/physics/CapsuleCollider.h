@@ -15,9 +15,10 @@ public:
     float Height() const { return _height; }
     int Direction() const { return _direction; }
 
-protected:
     std::unique_ptr<btConvexInternalShape> BuildShape() const override;
     void FitShape(btConvexInternalShape& shape, Vec3 scale) const override;
+
+protected:
     Vec3 ClosestPointLocal(Vec3 localPoint, Vec3 scale) const override;
 
 private:

@@ -1,8 +1,7 @@
 #include "platform/physics/CharacterJoint.h"
 
-#include <btBulletDynamicsCommon.h>
-
 #include "platform/engine/Engine.h"
+#include "platform/physics/JointState.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RigidBody.h"
 
@@ -25,9 +24,13 @@ void CharacterJoint::Reflect(TypeBuilder<CharacterJoint>& type) {
 CharacterJoint::CharacterJoint() = default;
 
 CharacterJoint::~CharacterJoint() {
-    if (_joined) {
-        _world->Leave(*this);
+    if (_state != nullptr) {
+        _physics.Joined()->Release(*this);
     }
+}
+
+bool CharacterJoint::IsHolding() const {
+    return _state != nullptr && _state->holding;
 }
 
 RigidBody* CharacterJoint::OwnBody() const {
@@ -39,18 +42,13 @@ RigidBody* CharacterJoint::OwnBody() const {
 }
 
 void CharacterJoint::OnEnabled() {
-    if (_world == nullptr) {
-        _world = GetEngine().Service<PhysicsWorld>();
-    }
-    if (_world != nullptr) {
-        _world->Join(*this);
+    if (PhysicsWorld* world = _physics.Join(*this)) {
+        _state = &world->StateOf(*this);
     }
 }
 
 void CharacterJoint::OnDisabled() {
-    if (_joined) {
-        _world->Leave(*this);
-    }
+    _physics.Leave(*this);
 }
 
 physics::Pose CharacterJoint::FrameInObject() const {

@@ -1,18 +1,18 @@
 #pragma once
 
-#include <memory>
-
 #include "platform/core/Behaviour.h"
+#include "platform/core/ServiceMembership.h"
 #include "platform/data/TypeRegistry.h"
 #include "platform/physics/PhysicsMath.h"
-
-class btGeneric6DofSpring2Constraint;
-class btRigidBody;
 
 namespace platform {
 
 class PhysicsWorld;
 class RigidBody;
+
+namespace physics {
+struct JointState;
+}  // namespace physics
 
 // A ball-and-socket joint with limits, between the rigid body on its own object and
 // `_connectedBody` (the world when empty), as ragdolls use. The joint's frame sits at `_anchor` in
@@ -45,17 +45,14 @@ public:
     void SetEnableProjection(bool enable) { _enableProjection = enable; }
     float ProjectionDistance() const { return _projectionDistance; }
     // Whether the joint holds its bodies now: both in the world and at least one of them dynamic.
-    bool IsHolding() const { return _holding; }
+    bool IsHolding() const;
+    // The joint frame in the own object's frame: x along the twist axis, z along the swing axis.
+    physics::Pose FrameInObject() const;
 
     void OnEnabled() override;
     void OnDisabled() override;
 
 private:
-    friend class PhysicsWorld;
-
-    // The joint frame in the own object's frame: x along the twist axis, z along the swing axis.
-    physics::Pose FrameInObject() const;
-
     RigidBody* _connectedBody = nullptr;
     Vec3 _anchor{0.0f};
     Vec3 _axis{1.0f, 0.0f, 0.0f};
@@ -67,13 +64,8 @@ private:
     bool _enableProjection = false;
     float _projectionDistance = 0.1f;
 
-    PhysicsWorld* _world = nullptr;
-    bool _joined = false;
-    bool _holding = false;
-    bool _restKnown = false;
-    physics::Pose _restInConnected;  // the joint frame in the connected object's frame (or the world)
-    std::unique_ptr<btGeneric6DofSpring2Constraint> _constraint;
-    std::unique_ptr<btRigidBody> _worldAnchor;  // the fixed partner of a joint to the world
+    ServiceMembership<PhysicsWorld, CharacterJoint> _physics;
+    physics::JointState* _state = nullptr;  // the world's record of this joint, from its first join
     mutable RigidBody* _ownBody = nullptr;
 };
 

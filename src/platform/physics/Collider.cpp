@@ -1,17 +1,11 @@
 #include "platform/physics/Collider.h"
 
-#include <btBulletCollisionCommon.h>
-
 #include "platform/engine/Engine.h"
+#include "platform/physics/BodyState.h"
+#include "platform/physics/ColliderState.h"
 #include "platform/physics/PhysicsWorld.h"
 
 namespace platform {
-
-namespace {
-
-constexpr float MinimumScale = 1e-6f;
-
-}  // namespace
 
 void Collider::Reflect(TypeBuilder<Collider>& type) {
     type.Field("_isTrigger", &Collider::_isTrigger)
@@ -21,8 +15,8 @@ void Collider::Reflect(TypeBuilder<Collider>& type) {
 Collider::Collider() = default;
 
 Collider::~Collider() {
-    if (InWorld()) {
-        _world->Leave(*this);
+    if (_state != nullptr) {
+        _physics.Joined()->Release(*this);
     }
 }
 
@@ -32,23 +26,26 @@ void Collider::SetTrigger(bool trigger) {
     }
     _isTrigger = trigger;
     if (InWorld()) {
-        _world->Changed(*this);
+        _physics.Joined()->Changed(*this);
     }
 }
 
+RigidBody* Collider::AttachedRigidBody() const {
+    return _state != nullptr && _state->attachedBody != nullptr ? &_state->attachedBody->owner : nullptr;
+}
+
+bool Collider::InWorld() const {
+    return _state != nullptr && _state->InWorld();
+}
+
 void Collider::OnEnabled() {
-    if (_world == nullptr) {
-        _world = GetEngine().Service<PhysicsWorld>();
-    }
-    if (_world != nullptr) {
-        _world->Join(*this);
+    if (PhysicsWorld* world = _physics.Join(*this)) {
+        _state = &world->StateOf(*this);
     }
 }
 
 void Collider::OnDisabled() {
-    if (InWorld()) {
-        _world->Leave(*this);
-    }
+    _physics.Leave(*this);
 }
 
 physics::Pose Collider::WorldFrame() const {
@@ -58,21 +55,6 @@ physics::Pose Collider::WorldFrame() const {
 
 Vec3 Collider::WorldScale() const {
     return glm::abs(GetTransform().LossyScale());
-}
-
-bool Collider::RefreshShape(Vec3 worldScale) {
-    if (_shape == nullptr) {
-        _shape = BuildShape();
-        _shapeScale = Vec3(0.0f);
-    }
-    // Bullet divides by the previous scale when it rescales a shape: never hand it a zero.
-    const Vec3 scale = glm::max(worldScale, Vec3(MinimumScale));
-    if (scale == _shapeScale) {
-        return false;
-    }
-    _shapeScale = scale;
-    FitShape(*_shape, scale);
-    return true;
 }
 
 Vec3 Collider::ClosestPoint(Vec3 worldPoint) const {

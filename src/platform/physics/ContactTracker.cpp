@@ -4,7 +4,9 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include "platform/physics/BodyState.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/ColliderState.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/physics/SimulationWorld.h"
 
@@ -12,12 +14,12 @@ namespace platform::physics {
 
 // The velocity a collider had as the step began: a kinematic body moves at the pace Bullet derived
 // from its transform for this step; static colliders do not move.
-Vec3 ContactTracker::ImpactVelocity(const Collider& collider) {
-    const RigidBody* body = collider.AttachedRigidBody();
-    if (body == nullptr || !body->InWorld()) {
+Vec3 ContactTracker::ImpactVelocity(const ColliderState& collider) {
+    const BodyState* body = collider.attachedBody;
+    if (body == nullptr || !body->inWorld) {
         return Vec3(0.0f);
     }
-    return body->IsKinematic() ? body->Velocity() : body->_velocityAtStepStart;
+    return body->owner.IsKinematic() ? body->owner.Velocity() : body->velocityAtStepStart;
 }
 
 ContactTracker::ContactTracker() {
@@ -34,9 +36,9 @@ void ContactTracker::Reset() {
     _events.clear();
 }
 
-std::uint64_t ContactTracker::Key(const Collider& a, const Collider& b, bool trigger) {
-    const std::uint64_t low = std::min(a._id, b._id);
-    const std::uint64_t high = std::max(a._id, b._id);
+std::uint64_t ContactTracker::Key(const ColliderState& a, const ColliderState& b, bool trigger) {
+    const std::uint64_t low = std::min(a.id, b.id);
+    const std::uint64_t high = std::max(a.id, b.id);
     return (low << 32) | (high << 1) | (trigger ? 1u : 0u);
 }
 
@@ -45,17 +47,17 @@ bool ContactTracker::WasTouching(std::uint64_t key) const {
 }
 
 btVector3 ContactTracker::PointVelocity(const btCollisionObject& object, const btVector3& point, float step) {
-    const RigidBody* body = SimulationWorld::ProxyOf(object).body;
-    if (body == nullptr || !body->InWorld()) {
+    const BodyState* body = SimulationWorld::ProxyOf(object).body;
+    if (body == nullptr || !body->inWorld) {
         return btVector3(0, 0, 0);
     }
-    const btRigidBody& bullet = *body->_body;
+    const btRigidBody& bullet = *body->body;
     const btVector3 arm = point - bullet.getCenterOfMassPosition();
-    if (body->IsKinematic()) {
+    if (body->owner.IsKinematic()) {
         return bullet.getLinearVelocity() + bullet.getAngularVelocity().cross(arm);
     }
-    return ToBullet(body->_velocityAtStepStart) + bullet.getGravity() * step +
-           ToBullet(body->_angularVelocityAtStepStart).cross(arm);
+    return ToBullet(body->velocityAtStepStart) + bullet.getGravity() * step +
+           ToBullet(body->angularVelocityAtStepStart).cross(arm);
 }
 
 bool ContactTracker::Closes(const btPersistentManifold& manifold, float step) {
@@ -84,8 +86,8 @@ const std::vector<ContactEvent>& ContactTracker::Update(SimulationWorld& world, 
             continue;
         }
         const btManifoldPoint& point = manifold.getContactPoint(0);
-        const Collider* a = SimulationWorld::ColliderOf(*manifold.getBody0(), point.m_index0);
-        const Collider* b = SimulationWorld::ColliderOf(*manifold.getBody1(), point.m_index1);
+        const ColliderState* a = SimulationWorld::ColliderOf(*manifold.getBody0(), point.m_index0);
+        const ColliderState* b = SimulationWorld::ColliderOf(*manifold.getBody1(), point.m_index1);
         if (a == nullptr || b == nullptr || !a->InWorld() || !b->InWorld()) {
             continue;
         }
@@ -124,7 +126,7 @@ void ContactTracker::AddEvent(const Touch& touch) {
     event.trigger = (touch.key & 1u) != 0;
     if (touch.sweep != nullptr) {
         const SweepHit& hit = *touch.sweep;
-        const bool sweptFirst = hit.swept->_id < hit.other->_id;
+        const bool sweptFirst = hit.swept->id < hit.other->id;
         event.first = sweptFirst ? hit.swept : hit.other;
         event.second = sweptFirst ? hit.other : hit.swept;
         ContactPoint& point = event.points[0];
@@ -135,9 +137,9 @@ void ContactTracker::AddEvent(const Touch& touch) {
     } else {
         const btPersistentManifold& manifold = *touch.manifold;
         const btManifoldPoint& reference = manifold.getContactPoint(0);
-        Collider* a = SimulationWorld::ColliderOf(*manifold.getBody0(), reference.m_index0);
-        Collider* b = SimulationWorld::ColliderOf(*manifold.getBody1(), reference.m_index1);
-        const bool aFirst = a->_id < b->_id;
+        ColliderState* a = SimulationWorld::ColliderOf(*manifold.getBody0(), reference.m_index0);
+        ColliderState* b = SimulationWorld::ColliderOf(*manifold.getBody1(), reference.m_index1);
+        const bool aFirst = a->id < b->id;
         event.first = aFirst ? a : b;
         event.second = aFirst ? b : a;
         const int count = std::min(manifold.getNumContacts(), static_cast<int>(Collision::MaxContacts));
@@ -152,13 +154,13 @@ void ContactTracker::AddEvent(const Touch& touch) {
         }
         event.pointCount = static_cast<std::size_t>(count);
     }
-    event.firstId = event.first->_id;
-    event.secondId = event.second->_id;
+    event.firstId = event.first->id;
+    event.secondId = event.second->id;
     event.firstVelocity = ImpactVelocity(*event.first);
     event.secondVelocity = ImpactVelocity(*event.second);
     for (std::size_t k = 0; k < event.pointCount; ++k) {
-        event.points[k].thisCollider = event.first;
-        event.points[k].otherCollider = event.second;
+        event.points[k].thisCollider = &event.first->owner;
+        event.points[k].otherCollider = &event.second->owner;
     }
 }
 

@@ -11,11 +11,10 @@ class btVector3;
 
 namespace platform {
 
-class Collider;
-
 namespace physics {
 
 class SimulationWorld;
+struct ColliderState;
 struct SweepHit;
 
 // A contact or a trigger entry that began in the last step, kept as plain data so that callbacks
@@ -23,8 +22,8 @@ struct SweepHit;
 // first; the points are as `first` sees them.
 struct ContactEvent {
     bool trigger = false;
-    Collider* first = nullptr;
-    Collider* second = nullptr;
+    ColliderState* first = nullptr;
+    ColliderState* second = nullptr;
     std::uint32_t firstId = 0;
     std::uint32_t secondId = 0;
     Vec3 firstVelocity{0.0f};
@@ -58,11 +57,11 @@ private:
         const SweepHit* sweep;
     };
 
-    static Vec3 ImpactVelocity(const Collider& collider);
+    static Vec3 ImpactVelocity(const ColliderState& collider);
     // The velocity of a point of a collision object over the step just taken, as it began.
     static btVector3 PointVelocity(const btCollisionObject& object, const btVector3& point, float step);
     static bool Closes(const btPersistentManifold& manifold, float step);
-    static std::uint64_t Key(const Collider& a, const Collider& b, bool trigger);
+    static std::uint64_t Key(const ColliderState& a, const ColliderState& b, bool trigger);
     bool WasTouching(std::uint64_t key) const;
     void AddEvent(const Touch& touch);
 

@@ -2,12 +2,10 @@
 
 #include <cstdint>
 
-namespace platform {
+namespace platform::physics {
 
-class Collider;
-class RigidBody;
-
-namespace physics {
+struct BodyState;
+struct ColliderState;
 
 // What a Bullet collision object stands for; its user pointer points here. Internal to the layer.
 struct PhysicsProxy {
@@ -20,9 +18,9 @@ struct PhysicsProxy {
     Role role = Role::Static;
     bool dynamic = false;  // moves under the solver: a non-kinematic body or one of its triggers
     int layer = 0;
-    RigidBody* body = nullptr;     // Body and Trigger roles
-    Collider* collider = nullptr;  // Static and Trigger roles; Body role: its only solid collider, if one
+    BodyState* body = nullptr;  // Body and Trigger roles
+    // Static and Trigger roles; Body role: its only solid collider, if it has one.
+    ColliderState* collider = nullptr;
 };
 
-}  // namespace physics
-}  // namespace platform
+}  // namespace platform::physics

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstdint>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -11,7 +10,6 @@
 #include "platform/physics/PhysicsSettings.h"
 
 class btDiscreteDynamicsWorld;
-class btRigidBody;
 
 namespace platform {
 
@@ -22,10 +20,13 @@ class RigidBody;
 class Scene;
 
 namespace physics {
-class ContactTracker;
-class SimulationWorld;
-struct ContactEvent;
-struct WorldReading;
+class ContactDispatcher;
+class PhysicsMembership;
+class PhysicsQueries;
+class PhysicsStepper;
+struct BodyState;
+struct ColliderState;
+struct JointState;
 }  // namespace physics
 
 // The nearest thing a ray met.
@@ -40,7 +41,11 @@ struct RaycastHit {
 enum class TriggerQuery { UseSettings, Ignore, Collide };
 
 // The physics of the running scene: a fresh Bullet world for every scene (objects kept across loads
-// move into it), filled by the live rigid bodies, colliders and joints.
+// move into it), filled by the live rigid bodies, colliders and joints. The components keep their
+// authored settings; the world keeps a record of each (its Bullet objects and per-step state) from
+// its first join until the component is destroyed, in parts: who is in the world and their Bullet
+// objects (PhysicsMembership, with PhysicsJoints), the step (PhysicsStepper), the contact callbacks
+// (ContactDispatcher) and the queries (PhysicsQueries).
 //
 // Each fixed step, after the every-physics-step calls: kinematic bodies take their transforms'
 // poses (and transforms moved by code teleport dynamic bodies), forces gathered since the last step
@@ -82,8 +87,8 @@ public:
     bool LayersCollide(int a, int b) const { return _settings.LayersCollide(a, b); }
     const PhysicsSettings& Settings() const { return _settings; }
 
-    std::size_t BodyCount() const { return _bodies.size(); }
-    std::size_t StaticColliderCount() const { return _statics.size(); }
+    std::size_t BodyCount() const;
+    std::size_t StaticColliderCount() const;
     // The Bullet world of this scene, for tools that measure it (the benchmark steps it alone).
     btDiscreteDynamicsWorld& NativeWorld();
 
@@ -91,75 +96,34 @@ public:
     void SceneBuilt(Scene& scene) override;
     void OnPhysicsStep(float fixedDeltaTime) override;
 
-private:
-    friend class CharacterJoint;
-    friend class Collider;
-    friend class RigidBody;
-
-    void Join(Collider& collider);
-    void Leave(Collider& collider);
-    void Changed(Collider& collider);
+    // Membership, for the components: each joins while it is live and leaves when it stops being
+    // live; Release, from its destructor, also drops the world's record of it. A component's record
+    // lives from its first join until Release.
     void Join(RigidBody& body);
     void Leave(RigidBody& body);
+    void Release(RigidBody& body);
+    physics::BodyState& StateOf(RigidBody& body);
+    // The body became or stopped being kinematic: its Bullet objects are rebuilt.
     void Changed(RigidBody& body);
+    // Mass, drag or gravity use changed.
     void MotionSettingsChanged(RigidBody& body);
+    void Join(Collider& collider);
+    void Leave(Collider& collider);
+    void Release(Collider& collider);
+    physics::ColliderState& StateOf(Collider& collider);
+    // The collider became or stopped being a trigger.
+    void Changed(Collider& collider);
     void Join(CharacterJoint& joint);
     void Leave(CharacterJoint& joint);
+    void Release(CharacterJoint& joint);
+    physics::JointState& StateOf(CharacterJoint& joint);
 
-    // Membership: the nearest live body above a collider, and moving colliders between owners.
-    RigidBody* NearestBody(const Collider& collider, const RigidBody* leaving) const;
-    void Attach(Collider& collider, RigidBody* body);
-    void Detach(Collider& collider);
-    void AddStatic(Collider& collider);
-    void RemoveStatic(Collider& collider);
-
-    // Bullet objects of a body: taken out and put back whole whenever its shape or kind changes.
-    void Withdraw(RigidBody& body);
-    void Rebuild(RigidBody& body);
-    void Insert(RigidBody& body);
-    // The colliders' sizes changed with their objects' scale: the shape is refitted in place.
-    void Resize(RigidBody& body);
-    void ApplyMotionSettings(RigidBody& body);
-    // What the step needs of the body's shape: its thinnest half size, and whether it is plain.
-    void MeasureShape(RigidBody& body);
-    void PlaceTriggers(RigidBody& body);
-    void InsertStatic(Collider& collider);
-
-    // Joints hold while both bodies are in the world and one of them moves.
-    void UpdateJoint(CharacterJoint& joint);
-    void ReleaseJoint(CharacterJoint& joint);
-    void UpdateJointsOf(const RigidBody& body);
-    void ProjectJoints();
-
-    void RebuildSimulation();
-    void PrepareBodies(float step);
-    // Forces, continuous detection and the step-start state of a dynamic body.
-    void PrepareMoving(RigidBody& body, float step);
-    const std::vector<RigidBody*>& MovingBodies();
-    void WritePoses();
-    void SortByDepth();
-    // The body's object's world reading now, composed from its parent body's when that was read in
-    // this step (parents are read first).
-    const physics::WorldReading& Read(RigidBody& body);
-    void Deliver(const physics::ContactEvent& event, bool firstSide);
-
-    Engine& _engine;
+private:
     PhysicsSettings _settings;
-    std::unique_ptr<physics::SimulationWorld> _simulation;
-    std::unique_ptr<physics::ContactTracker> _contacts;
-    std::vector<RigidBody*> _bodies;  // parents before children, then in join order
-    std::vector<RigidBody*> _moving;  // the dynamic ones, in the same order, rebuilt when stale
-    bool _movingStale = true;
-    std::vector<Collider*> _statics;
-    std::vector<btRigidBody*> _continuous;  // the dynamic continuous bodies of the current step
-    std::vector<CharacterJoint*> _joints;
-    std::vector<CharacterJoint*> _holdingJoints;  // in the order they took hold
-    std::uint32_t _nextId = 1;
-    std::uint64_t _step = 0;  // counts the steps that read every body
-    // The engine's placement changes when every body's reading was last known to hold; a body
-    // joining, leaving or changing kind forgets it.
-    static constexpr std::uint64_t NeverRead = ~std::uint64_t{0};
-    std::uint64_t _placementsRead = NeverRead;
+    std::unique_ptr<physics::PhysicsMembership> _membership;
+    std::unique_ptr<physics::PhysicsStepper> _stepper;
+    std::unique_ptr<physics::ContactDispatcher> _contacts;
+    std::unique_ptr<physics::PhysicsQueries> _queries;
 };
 
 // The physics world of an engine with the physics layer installed.

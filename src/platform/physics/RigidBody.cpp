@@ -6,7 +6,9 @@
 #include <btBulletDynamicsCommon.h>
 
 #include "platform/engine/Engine.h"
+#include "platform/physics/BodyState.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/ColliderState.h"
 #include "platform/physics/PhysicsWorld.h"
 
 namespace platform {
@@ -42,57 +44,68 @@ void RigidBody::Reflect(TypeBuilder<RigidBody>& type) {
         .Property("inWorld", &RigidBody::InWorld);
 }
 
-RigidBody::RigidBody() {
-    _proxy.role = physics::PhysicsProxy::Role::Body;
-}
+RigidBody::RigidBody() = default;
 
 RigidBody::~RigidBody() {
-    if (_inWorld) {
-        _world->Leave(*this);
+    if (_state != nullptr) {
+        _physics.Joined()->Release(*this);
     }
 }
 
 void RigidBody::OnEnabled() {
-    if (_world == nullptr) {
-        _world = GetEngine().Service<PhysicsWorld>();
-    }
-    if (_world != nullptr) {
-        _world->Join(*this);
+    if (PhysicsWorld* world = _physics.Join(*this)) {
+        _state = &world->StateOf(*this);
     }
 }
 
 void RigidBody::OnDisabled() {
-    if (_inWorld) {
-        _world->Leave(*this);
+    _physics.Leave(*this);
+}
+
+bool RigidBody::InWorld() const {
+    return _state != nullptr && _state->inWorld;
+}
+
+std::vector<Collider*> RigidBody::Colliders() const {
+    std::vector<Collider*> colliders;
+    if (_state != nullptr) {
+        for (const physics::ColliderState* collider : _state->colliders) {
+            colliders.push_back(&collider->owner);
+        }
     }
+    return colliders;
+}
+
+bool RigidBody::IsMoving() const {
+    return _state != nullptr && _state->IsMoving();
 }
 
 void RigidBody::SetMass(float kilograms) {
     _mass = kilograms;
-    if (_inWorld) {
-        _world->MotionSettingsChanged(*this);
+    if (InWorld()) {
+        _physics.Joined()->MotionSettingsChanged(*this);
     }
 }
 
 void RigidBody::SetDrag(float perSecond) {
     _drag = perSecond;
-    if (_inWorld) {
-        _world->MotionSettingsChanged(*this);
+    if (InWorld()) {
+        _physics.Joined()->MotionSettingsChanged(*this);
     }
 }
 
 void RigidBody::SetAngularDrag(float perSecond) {
     _angularDrag = perSecond;
-    if (_inWorld) {
-        _world->MotionSettingsChanged(*this);
+    if (InWorld()) {
+        _physics.Joined()->MotionSettingsChanged(*this);
     }
 }
 
 void RigidBody::SetUseGravity(bool use) {
     _useGravity = use;
-    if (_inWorld) {
-        _world->MotionSettingsChanged(*this);
-        Wake();
+    if (InWorld()) {
+        _physics.Joined()->MotionSettingsChanged(*this);
+        WakeUp();
     }
 }
 
@@ -101,8 +114,8 @@ void RigidBody::SetKinematic(bool kinematic) {
         return;
     }
     _isKinematic = kinematic;
-    if (_inWorld) {
-        _world->Changed(*this);
+    if (InWorld()) {
+        _physics.Joined()->Changed(*this);
     }
 }
 
@@ -111,36 +124,32 @@ void RigidBody::SetMaxAngularVelocity(float radiansPerSecond) {
 }
 
 Vec3 RigidBody::Velocity() const {
-    return _inWorld ? physics::FromBullet(_body->getLinearVelocity()) : Vec3(0.0f);
+    return InWorld() ? physics::FromBullet(_state->body->getLinearVelocity()) : Vec3(0.0f);
 }
 
 void RigidBody::SetVelocity(Vec3 velocity) {
     if (IsMoving()) {
-        _body->setLinearVelocity(physics::ToBullet(velocity));
-        Wake();
+        _state->body->setLinearVelocity(physics::ToBullet(velocity));
+        _state->Wake();
     }
 }
 
 Vec3 RigidBody::AngularVelocity() const {
-    return _inWorld ? physics::FromBullet(_body->getAngularVelocity()) : Vec3(0.0f);
+    return InWorld() ? physics::FromBullet(_state->body->getAngularVelocity()) : Vec3(0.0f);
 }
 
 void RigidBody::SetAngularVelocity(Vec3 radiansPerSecond) {
     if (IsMoving()) {
-        _body->setAngularVelocity(physics::ToBullet(radiansPerSecond));
-        Wake();
+        _state->body->setAngularVelocity(physics::ToBullet(radiansPerSecond));
+        _state->Wake();
     }
-}
-
-physics::Pose RigidBody::BodyPose() const {
-    return physics::FromBullet(_body->getWorldTransform());
 }
 
 physics::Pose RigidBody::ObjectPose() const {
-    if (!_inWorld) {
+    if (!InWorld()) {
         return {GetTransform().Position(), GetTransform().Rotation()};
     }
-    return BodyPose() * _offset.Inverse();
+    return _state->ObjectPose();
 }
 
 Vec3 RigidBody::Position() const {
@@ -152,7 +161,8 @@ Quat RigidBody::Rotation() const {
 }
 
 Vec3 RigidBody::WorldCenterOfMass() const {
-    return _inWorld ? physics::FromBullet(_body->getCenterOfMassPosition()) : GetTransform().Position();
+    return InWorld() ? physics::FromBullet(_state->body->getCenterOfMassPosition())
+                     : GetTransform().Position();
 }
 
 void RigidBody::AddForce(Vec3 force, ForceMode mode) {
@@ -161,19 +171,19 @@ void RigidBody::AddForce(Vec3 force, ForceMode mode) {
     }
     switch (mode) {
         case ForceMode::Force:
-            _pendingForce += force;
+            _state->pendingForce += force;
             break;
         case ForceMode::Acceleration:
-            _pendingAcceleration += force;
+            _state->pendingAcceleration += force;
             break;
         case ForceMode::Impulse:
-            _body->applyCentralImpulse(physics::ToBullet(force));
+            _state->body->applyCentralImpulse(physics::ToBullet(force));
             break;
         case ForceMode::VelocityChange:
-            _body->setLinearVelocity(_body->getLinearVelocity() + physics::ToBullet(force));
+            _state->body->setLinearVelocity(_state->body->getLinearVelocity() + physics::ToBullet(force));
             break;
     }
-    Wake();
+    _state->Wake();
 }
 
 void RigidBody::AddForceAtPosition(Vec3 force, Vec3 worldPosition, ForceMode mode) {
@@ -183,21 +193,21 @@ void RigidBody::AddForceAtPosition(Vec3 force, Vec3 worldPosition, ForceMode mod
     const Vec3 arm = worldPosition - WorldCenterOfMass();
     switch (mode) {
         case ForceMode::Force:
-            _pendingForce += force;
-            _pendingTorque += glm::cross(arm, force);
+            _state->pendingForce += force;
+            _state->pendingTorque += glm::cross(arm, force);
             break;
         case ForceMode::Acceleration:
-            _pendingForce += force * _mass;
-            _pendingTorque += glm::cross(arm, force * _mass);
+            _state->pendingForce += force * _mass;
+            _state->pendingTorque += glm::cross(arm, force * _mass);
             break;
         case ForceMode::Impulse:
-            _body->applyImpulse(physics::ToBullet(force), physics::ToBullet(arm));
+            _state->body->applyImpulse(physics::ToBullet(force), physics::ToBullet(arm));
             break;
         case ForceMode::VelocityChange:
-            _body->applyImpulse(physics::ToBullet(force * _mass), physics::ToBullet(arm));
+            _state->body->applyImpulse(physics::ToBullet(force * _mass), physics::ToBullet(arm));
             break;
     }
-    Wake();
+    _state->Wake();
 }
 
 void RigidBody::AddTorque(Vec3 torque, ForceMode mode) {
@@ -206,19 +216,19 @@ void RigidBody::AddTorque(Vec3 torque, ForceMode mode) {
     }
     switch (mode) {
         case ForceMode::Force:
-            _pendingTorque += torque;
+            _state->pendingTorque += torque;
             break;
         case ForceMode::Acceleration:
-            _pendingAngularAcceleration += torque;
+            _state->pendingAngularAcceleration += torque;
             break;
         case ForceMode::Impulse:
-            _body->applyTorqueImpulse(physics::ToBullet(torque));
+            _state->body->applyTorqueImpulse(physics::ToBullet(torque));
             break;
         case ForceMode::VelocityChange:
-            _body->setAngularVelocity(_body->getAngularVelocity() + physics::ToBullet(torque));
+            _state->body->setAngularVelocity(_state->body->getAngularVelocity() + physics::ToBullet(torque));
             break;
     }
-    Wake();
+    _state->Wake();
 }
 
 void RigidBody::AddExplosionForce(float strength, Vec3 centre, float radius, float upwardsModifier,
@@ -247,8 +257,9 @@ void RigidBody::AddExplosionForce(float strength, Vec3 centre, float radius, flo
 Vec3 RigidBody::ClosestPoint(Vec3 worldPoint) const {
     Vec3 best = Position();
     float bestDistance = std::numeric_limits<float>::infinity();
-    for (const Collider* collider : _colliders) {
-        const Vec3 candidate = collider->ClosestPoint(worldPoint);
+    const std::vector<physics::ColliderState*> none;
+    for (const physics::ColliderState* collider : _state != nullptr ? _state->colliders : none) {
+        const Vec3 candidate = collider->owner.ClosestPoint(worldPoint);
         const float distance = glm::length(candidate - worldPoint);
         if (distance < bestDistance) {
             best = candidate;
@@ -259,39 +270,21 @@ Vec3 RigidBody::ClosestPoint(Vec3 worldPoint) const {
 }
 
 bool RigidBody::IsSleeping() const {
-    return IsMoving() && _body->getActivationState() == ISLAND_SLEEPING;
+    return IsMoving() && _state->body->getActivationState() == ISLAND_SLEEPING;
 }
 
 void RigidBody::Sleep() {
     if (IsMoving()) {
-        _body->setLinearVelocity(btVector3(0, 0, 0));
-        _body->setAngularVelocity(btVector3(0, 0, 0));
-        _body->setActivationState(ISLAND_SLEEPING);
+        _state->body->setLinearVelocity(btVector3(0, 0, 0));
+        _state->body->setAngularVelocity(btVector3(0, 0, 0));
+        _state->body->setActivationState(ISLAND_SLEEPING);
     }
 }
 
 void RigidBody::WakeUp() {
-    Wake();
-}
-
-void RigidBody::Wake() {
     if (IsMoving()) {
-        _body->activate(true);
+        _state->Wake();
     }
-}
-
-void RigidBody::ApplyPendingForces(float step) {
-    const Vec3 zero(0.0f);
-    if (_pendingForce == zero && _pendingTorque == zero && _pendingAcceleration == zero &&
-        _pendingAngularAcceleration == zero) {
-        return;
-    }
-    const btVector3 linear = physics::ToBullet(_pendingForce * _body->getInvMass() + _pendingAcceleration);
-    const btVector3 angular = _body->getInvInertiaTensorWorld() * physics::ToBullet(_pendingTorque) +
-                              physics::ToBullet(_pendingAngularAcceleration);
-    _body->setLinearVelocity(_body->getLinearVelocity() + linear * _body->getLinearFactor() * step);
-    _body->setAngularVelocity(_body->getAngularVelocity() + angular * _body->getAngularFactor() * step);
-    _pendingForce = _pendingTorque = _pendingAcceleration = _pendingAngularAcceleration = zero;
 }
 
 }  // namespace platform

@@ -1,28 +1,21 @@
 #pragma once
 
-#include <cstdint>
-#include <memory>
 #include <span>
 #include <string_view>
 #include <vector>
 
 #include "platform/core/Behaviour.h"
+#include "platform/core/ServiceMembership.h"
 #include "platform/data/TypeRegistry.h"
 #include "platform/physics/PhysicsMath.h"
-#include "platform/physics/PhysicsProxy.h"
-
-class btCompoundShape;
-class btRigidBody;
 
 namespace platform {
 
-class CharacterJoint;
 class Collider;
 class PhysicsWorld;
 
 namespace physics {
-class ContactTracker;
-class SimulationWorld;
+struct BodyState;
 }  // namespace physics
 
 // How a force, torque or explosion acts on a body:
@@ -106,29 +99,16 @@ public:
     void Sleep();
     void WakeUp();
 
-    bool InWorld() const { return _inWorld; }
+    bool InWorld() const;
     // The colliders that give the body its shape, in the order they joined.
-    const std::vector<Collider*>& Colliders() const { return _colliders; }
+    std::vector<Collider*> Colliders() const;
 
     void OnEnabled() override;
     void OnDisabled() override;
 
 private:
-    friend class CharacterJoint;
-    friend class PhysicsWorld;
-    friend class physics::ContactTracker;
-    friend class physics::SimulationWorld;
-
-    // The parent version of a body whose last reading was not composed from its parent body's.
-    static constexpr std::uint64_t NotComposed = ~std::uint64_t{0};
-
-    // The object's world pose as the physics world holds it, and that of the Bullet body (the frame
-    // of its shape).
     physics::Pose ObjectPose() const;
-    physics::Pose BodyPose() const;
-    bool IsMoving() const { return _inWorld && !_isKinematic; }
-    void ApplyPendingForces(float step);
-    void Wake();
+    bool IsMoving() const;
 
     float _mass = 1.0f;
     float _drag = 0.0f;
@@ -138,41 +118,8 @@ private:
     CollisionDetectionMode _collisionDetection = CollisionDetectionMode::Discrete;
     float _maxAngularVelocity = 7.0f;
 
-    // What each step reads of every body, kept together: whether it is still, and where it was.
-    bool _inWorld = false;
-    bool _readingChanged = true;
-    bool _plainShape = false;  // every collider on the body's own object, none a trigger
-    bool _awakeAtStepStart = false;
-    int _depth = 0;  // parents above the object: poses are written parents first
-    std::uint64_t _readInStep = 0;
-    // Advances whenever a reading finds the pose or scale changed, so that the bodies below can tell
-    // whether this one moved since they were read, however many readings lie between.
-    std::uint64_t _readingVersion = 0;
-    // The body on the object's parent (if any), whose reading saves walking the rest of the way up,
-    // and its version when this body was composed from it.
-    const Transform* _parentTransform = nullptr;
-    RigidBody* _parentBody = nullptr;
-    std::uint64_t _parentVersionRead = NotComposed;
-    Vec3 _readLocalPosition{0.0f};
-    Quat _readLocalRotation{1.0f, 0.0f, 0.0f, 0.0f};
-    Vec3 _readLocalScale{0.0f};
-    physics::PhysicsProxy _proxy;
-    physics::WorldReading _reading;  // the object's world pose of the current step
-
-    PhysicsWorld* _world = nullptr;
-    std::unique_ptr<btRigidBody> _body;
-    std::unique_ptr<btCompoundShape> _compound;
-    std::vector<Collider*> _colliders;
-    std::vector<Collider*> _solid;  // the colliders in the body's own shape, in its child order
-    physics::Pose _offset;          // the body frame in the object's frame
-    physics::Pose _written;         // the object's world pose as the world last left it
-    Vec3 _velocityAtStepStart{0.0f};
-    Vec3 _angularVelocityAtStepStart{0.0f};
-    Vec3 _pendingForce{0.0f};
-    Vec3 _pendingTorque{0.0f};
-    Vec3 _pendingAcceleration{0.0f};
-    Vec3 _pendingAngularAcceleration{0.0f};
-    float _smallestHalfSize = 0.0f;  // of the body's colliders, world units; a step moving less is not swept
+    ServiceMembership<PhysicsWorld, RigidBody> _physics;
+    physics::BodyState* _state = nullptr;  // the world's record of this body, from its first join
 };
 
 }  // namespace platform

@@ -4,7 +4,9 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include "platform/physics/BodyState.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/ColliderState.h"
 #include "platform/physics/RigidBody.h"
 
 namespace platform::physics {
@@ -60,8 +62,9 @@ private:
 // slides along); trigger hits, and every hit of a swept trigger, are gathered.
 class SimulationWorld::SweepCallback : public btCollisionWorld::ConvexResultCallback {
 public:
-    SweepCallback(const SimulationWorld& owner, const btCollisionObject& self, Collider& swept, int layer,
-                  btVector3 motion, std::vector<SweepHit>& triggerHits, std::vector<float>& triggerFractions)
+    SweepCallback(const SimulationWorld& owner, const btCollisionObject& self, ColliderState& swept,
+                  int layer, btVector3 motion, std::vector<SweepHit>& triggerHits,
+                  std::vector<float>& triggerFractions)
         : _owner(owner),
           _self(self),
           _selfProxy(ProxyOf(self)),
@@ -88,13 +91,13 @@ public:
                                      ? result.m_hitNormalLocal
                                      : other.getWorldTransform().getBasis() * result.m_hitNormalLocal;
         const int child = result.m_localShapeInfo != nullptr ? result.m_localShapeInfo->m_triangleIndex : -1;
-        Collider* otherCollider = ColliderOf(other, child);
+        ColliderState* otherCollider = ColliderOf(other, child);
         if (otherCollider == nullptr) {
             return m_closestHitFraction;
         }
         SweepHit hit{&_swept, otherCollider, FromBullet(result.m_hitPointLocal),
                      FromBullet(normal.normalized()), false};
-        if (_swept.IsTrigger() || IsTriggerObject(other)) {
+        if (_swept.owner.IsTrigger() || IsTriggerObject(other)) {
             hit.trigger = true;
             _triggerHits.push_back(hit);
             _triggerFractions.push_back(result.m_hitFraction);
@@ -115,7 +118,7 @@ private:
     const SimulationWorld& _owner;
     const btCollisionObject& _self;
     const PhysicsProxy& _selfProxy;
-    Collider& _swept;
+    ColliderState& _swept;
     int _layer;
     btVector3 _motion;
     std::vector<SweepHit>& _triggerHits;
@@ -158,12 +161,12 @@ PhysicsProxy& SimulationWorld::ProxyOf(const btCollisionObject& object) {
     return *static_cast<PhysicsProxy*>(object.getUserPointer());
 }
 
-Collider* SimulationWorld::ColliderOf(const btCollisionObject& object, int child) {
+ColliderState* SimulationWorld::ColliderOf(const btCollisionObject& object, int child) {
     const PhysicsProxy& proxy = ProxyOf(object);
     if (proxy.role != PhysicsProxy::Role::Body) {
         return proxy.collider;
     }
-    const std::vector<Collider*>& solid = proxy.body->_solid;
+    const std::vector<ColliderState*>& solid = proxy.body->solid;
     if (solid.size() == 1) {
         return solid.front();
     }
@@ -185,7 +188,7 @@ void SimulationWorld::Step(float step, const std::vector<btRigidBody*>& continuo
 
 void SimulationWorld::CapSpin(btRigidBody& body) {
     const btVector3 spin = body.getAngularVelocity();
-    const float cap = ProxyOf(body).body->_maxAngularVelocity;
+    const float cap = ProxyOf(body).body->owner.MaxAngularVelocity();
     if (spin.length2() > cap * cap) {
         body.setAngularVelocity(spin * (cap / spin.length()));
     }
@@ -220,8 +223,8 @@ float SimulationWorld::Sweep(btRigidBody& body, float step) {
     const btTransform& start = body.getWorldTransform();
     const btVector3 motion = predicted.getOrigin() - start.getOrigin();
     const float length = motion.length();
-    const RigidBody& owner = *ProxyOf(body).body;
-    if (length <= SweptShare * owner._smallestHalfSize) {
+    const BodyState& owner = *ProxyOf(body).body;
+    if (length <= SweptShare * owner.smallestHalfSize) {
         return 1.0f;
     }
     const btTransform end(start.getBasis(), predicted.getOrigin());
@@ -233,26 +236,26 @@ float SimulationWorld::Sweep(btRigidBody& body, float step) {
     float nearest = 1.0f;
     SweepHit nearestHit;
     float nearestDepth = 0.0f;
-    for (std::size_t i = 0; i < owner._colliders.size(); ++i) {
-        Collider& collider = *owner._colliders[i];
-        const btConvexShape* shape = collider._shape.get();
+    for (ColliderState* state : owner.colliders) {
+        ColliderState& collider = *state;
+        const btConvexShape* shape = collider.shape.get();
         btTransform from;
         btTransform to;
-        if (collider.IsTrigger()) {
-            from = collider._standalone->getWorldTransform();
+        if (collider.owner.IsTrigger()) {
+            from = collider.standalone->getWorldTransform();
             to = btTransform(from.getBasis(), from.getOrigin() + motion);
         } else if (compound) {
             const auto& children = static_cast<const btCompoundShape&>(bodyShape);
-            const auto found = std::find(owner._solid.begin(), owner._solid.end(), &collider);
+            const auto found = std::find(owner.solid.begin(), owner.solid.end(), &collider);
             const btTransform& local =
-                children.getChildTransform(static_cast<int>(found - owner._solid.begin()));
+                children.getChildTransform(static_cast<int>(found - owner.solid.begin()));
             from = start * local;
             to = end * local;
         } else {
             from = start;
             to = end;
         }
-        const int layer = collider.IsTrigger() ? collider._proxy.layer : owner._proxy.layer;
+        const int layer = collider.owner.IsTrigger() ? collider.proxy.layer : owner.proxy.layer;
         SweepCallback callback(*this, body, collider, layer, motion, _triggerHits, _triggerFractions);
         callback.m_closestHitFraction = nearest;
         _world->convexSweepTest(shape, from, to, callback);

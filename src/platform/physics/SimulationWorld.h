@@ -16,16 +16,14 @@ class btDiscreteDynamicsWorld;
 class btRigidBody;
 class btSequentialImpulseConstraintSolver;
 
-namespace platform {
+namespace platform::physics {
 
-class Collider;
-
-namespace physics {
+struct ColliderState;
 
 // A collider that a continuous body's sweep met during the last step.
 struct SweepHit {
-    Collider* swept = nullptr;
-    Collider* other = nullptr;
+    ColliderState* swept = nullptr;
+    ColliderState* other = nullptr;
     Vec3 point{0.0f};   // on the other collider's surface
     Vec3 normal{0.0f};  // out of the other collider, toward the swept one
     bool trigger = false;
@@ -58,7 +56,7 @@ public:
 
     static PhysicsProxy& ProxyOf(const btCollisionObject& object);
     // The collider behind a contact on `object`; `child` is the child shape of a compound body.
-    static Collider* ColliderOf(const btCollisionObject& object, int child);
+    static ColliderState* ColliderOf(const btCollisionObject& object, int child);
     static bool IsTriggerObject(const btCollisionObject& object);
     // Half the thinnest side of the shape's box, in world units.
     static float SmallestHalfSize(const btCollisionShape& shape);
@@ -88,5 +86,4 @@ private:
     std::vector<float> _triggerFractions;
 };
 
-}  // namespace physics
-}  // namespace platform
+}  // namespace platform::physics

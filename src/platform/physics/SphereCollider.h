@@ -12,9 +12,10 @@ public:
 
     float Radius() const { return _radius; }
 
-protected:
     std::unique_ptr<btConvexInternalShape> BuildShape() const override;
     void FitShape(btConvexInternalShape& shape, Vec3 scale) const override;
+
+protected:
     Vec3 ClosestPointLocal(Vec3 localPoint, Vec3 scale) const override;
 
 private:

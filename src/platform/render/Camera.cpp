@@ -95,15 +95,11 @@ Vec3 Camera::ScreenToWorldPoint(Vec3 screenPoint) const {
 }
 
 void Camera::OnEnabled() {
-    if (auto* service = GetEngine().Service<RenderService>()) {
-        service->Join(*this);
-    }
+    _renderer.Join(*this);
 }
 
 void Camera::OnDisabled() {
-    if (auto* service = GetEngine().Service<RenderService>()) {
-        service->Leave(*this);
-    }
+    _renderer.Leave(*this);
 }
 
 }  // namespace platform

@@ -5,12 +5,15 @@
 
 #include "platform/core/Behaviour.h"
 #include "platform/core/LayerMask.h"
+#include "platform/core/ServiceMembership.h"
 #include "platform/data/TypeRegistry.h"
 #include "platform/math/Color.h"
 #include "platform/math/Math.h"
 #include "platform/math/Ray.h"
 
 namespace platform {
+
+class RenderService;
 
 class Engine;
 
@@ -77,6 +80,7 @@ private:
     CameraClear _clearMode = CameraClear::SolidColor;
     Color _backgroundColor{0.19f, 0.3f, 0.47f, 1.0f};
     bool _mainCamera = false;
+    ServiceMembership<RenderService, Camera> _renderer;
 };
 
 }  // namespace platform

@@ -27,15 +27,11 @@ void TrailRenderer::Record(Vec3 position, double now) {
 }
 
 void TrailRenderer::OnEnabled() {
-    if (auto* service = GetEngine().Service<RenderService>()) {
-        service->Join(*this);
-    }
+    _renderer.Join(*this);
 }
 
 void TrailRenderer::OnDisabled() {
-    if (auto* service = GetEngine().Service<RenderService>()) {
-        service->Leave(*this);
-    }
+    _renderer.Leave(*this);
 }
 
 }  // namespace platform

@@ -2,11 +2,14 @@
 
 #include <deque>
 
+#include "platform/core/ServiceMembership.h"
 #include "platform/math/Color.h"
 #include "platform/math/Math.h"
 #include "platform/render/Renderer.h"
 
 namespace platform {
+
+class RenderService;
 
 // One recorded place of a trail: the world position and the scaled time (seconds since the run
 // began) at which it was recorded.
@@ -47,6 +50,7 @@ private:
     float _minVertexDistance = 0.1f;  // world units
     bool _emitting = true;
     std::deque<TrailPoint> _points;
+    ServiceMembership<RenderService, TrailRenderer> _renderer;
 };
 
 }  // namespace platform

@@ -34,15 +34,11 @@ Vec2 Canvas::Size() const {
 }
 
 void Canvas::OnEnabled() {
-    if (auto* service = GetEngine().Service<UiService>()) {
-        service->Join(*this);
-    }
+    _ui.Join(*this);
 }
 
 void Canvas::OnDisabled() {
-    if (auto* service = GetEngine().Service<UiService>()) {
-        service->Leave(*this);
-    }
+    _ui.Leave(*this);
 }
 
 }  // namespace platform

@@ -1,10 +1,13 @@
 #pragma once
 
 #include "platform/core/Behaviour.h"
+#include "platform/core/ServiceMembership.h"
 #include "platform/data/TypeRegistry.h"
 #include "platform/math/Math.h"
 
 namespace platform {
+
+class UiService;
 
 // The root of a 2D user interface laid over the whole screen. Its layout is authored in canvas
 // units for a reference resolution (a portrait phone, 1080 × 1920, by default) and scaled to the
@@ -34,6 +37,7 @@ private:
     Vec2 _referenceResolution{1080.0f, 1920.0f};  // canvas units
     float _matchWidthOrHeight = 0.0f;             // 0: match the width, 1: the height
     int _sortOrder = 0;
+    ServiceMembership<UiService, Canvas> _ui;
 };
 
 }  // namespace platform

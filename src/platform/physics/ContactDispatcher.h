@@ -1,0 +1,25 @@
+#pragma once
+
+#include "platform/physics/ContactTracker.h"
+
+namespace platform::physics {
+
+class SimulationWorld;
+
+// Hands the contacts and trigger entries that began in a step to the behaviours of both sides: for
+// each pair, in order of the colliders' join order, to the live behaviours of each side's object and
+// of its body's object when that differs, first side first. Callbacks may change the world: a pair
+// whose collider left the world in an earlier callback of the step is no longer delivered.
+class ContactDispatcher {
+public:
+    // Forgets every pair in touch (a new Bullet world).
+    void Reset() { _tracker.Reset(); }
+    void Dispatch(SimulationWorld& simulation, float step);
+
+private:
+    static void Deliver(const ContactEvent& event, bool firstSide);
+
+    ContactTracker _tracker;
+};
+
+}  // namespace platform::physics

@@ -1,0 +1,11 @@
+#include "platform/physics/JointState.h"
+
+#include <btBulletDynamicsCommon.h>
+
+namespace platform::physics {
+
+JointState::JointState(CharacterJoint& owner) : owner(owner) {}
+
+JointState::~JointState() = default;
+
+}  // namespace platform::physics

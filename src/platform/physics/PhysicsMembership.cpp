@@ -1,0 +1,243 @@
+#include "platform/physics/PhysicsMembership.h"
+
+#include <algorithm>
+
+#include <btBulletDynamicsCommon.h>
+
+#include "platform/core/SceneObject.h"
+#include "platform/physics/BodyState.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/ColliderState.h"
+#include "platform/physics/PhysicsMath.h"
+#include "platform/physics/RigidBody.h"
+
+namespace platform::physics {
+
+namespace {
+
+void SortByJoinOrder(std::vector<ColliderState*>& colliders) {
+    std::sort(colliders.begin(), colliders.end(),
+              [](const ColliderState* a, const ColliderState* b) { return a->id < b->id; });
+}
+
+}  // namespace
+
+PhysicsMembership::PhysicsMembership(const PhysicsSettings& settings, Log& log)
+    : _joints(*this, log), _assembly(settings, _joints) {}
+
+PhysicsMembership::~PhysicsMembership() {
+    // The engine unloads every scene before its services go; whatever is left leaves Bullet before
+    // the records and the Bullet world are freed.
+    for (BodyState* body : _bodies) {
+        _assembly.Withdraw(*body);
+    }
+    for (ColliderState* collider : _statics) {
+        _assembly.RemoveStatic(*collider);
+    }
+}
+
+BodyState& PhysicsMembership::StateOf(RigidBody& body) {
+    std::unique_ptr<BodyState>& state = _bodyStates[&body];
+    if (state == nullptr) {
+        state = std::make_unique<BodyState>(body);
+    }
+    return *state;
+}
+
+BodyState* PhysicsMembership::FindState(const RigidBody& body) const {
+    const auto found = _bodyStates.find(&body);
+    return found != _bodyStates.end() ? found->second.get() : nullptr;
+}
+
+ColliderState& PhysicsMembership::StateOf(Collider& collider) {
+    std::unique_ptr<ColliderState>& state = _colliderStates[&collider];
+    if (state == nullptr) {
+        state = std::make_unique<ColliderState>(collider);
+    }
+    return *state;
+}
+
+// ---- Colliders ----
+
+void PhysicsMembership::Join(Collider& component) {
+    ColliderState& collider = StateOf(component);
+    if (collider.InWorld()) {
+        return;
+    }
+    collider.id = _nextId++;
+    collider.RefreshShape(component.WorldScale());
+    if (BodyState* body = NearestBody(component, nullptr)) {
+        Attach(collider, *body);
+    } else {
+        AddStatic(collider);
+    }
+}
+
+void PhysicsMembership::Leave(Collider& component) {
+    ColliderState& collider = StateOf(component);
+    if (!collider.InWorld()) {
+        return;
+    }
+    if (collider.attachedBody != nullptr) {
+        Detach(collider);
+    } else {
+        RemoveStatic(collider);
+    }
+    collider.id = 0;
+}
+
+void PhysicsMembership::Release(Collider& component) {
+    Leave(component);
+    _colliderStates.erase(&component);
+}
+
+void PhysicsMembership::Changed(Collider& component) {
+    ColliderState& collider = StateOf(component);
+    if (collider.attachedBody != nullptr) {
+        _assembly.Rebuild(*collider.attachedBody);
+    } else {
+        _assembly.Refile(collider);
+    }
+}
+
+BodyState* PhysicsMembership::NearestBody(const Collider& collider, const BodyState* leaving) const {
+    for (const Transform* current = &collider.GetTransform(); current != nullptr;
+         current = current->Parent()) {
+        for (const auto& component : current->Object().Components()) {
+            const auto* body = dynamic_cast<const RigidBody*>(component.get());
+            BodyState* state = body != nullptr ? FindState(*body) : nullptr;
+            if (state != nullptr && state->inWorld && state != leaving) {
+                return state;
+            }
+        }
+    }
+    return nullptr;
+}
+
+void PhysicsMembership::Attach(ColliderState& collider, BodyState& body) {
+    _assembly.Withdraw(body);
+    collider.attachedBody = &body;
+    body.colliders.push_back(&collider);
+    SortByJoinOrder(body.colliders);
+    _assembly.Insert(body);
+}
+
+void PhysicsMembership::Detach(ColliderState& collider) {
+    BodyState& body = *collider.attachedBody;
+    _assembly.Withdraw(body);
+    _assembly.RemoveTrigger(collider);
+    body.colliders.erase(std::find(body.colliders.begin(), body.colliders.end(), &collider));
+    collider.attachedBody = nullptr;
+    _assembly.Insert(body);
+}
+
+void PhysicsMembership::AddStatic(ColliderState& collider) {
+    _statics.push_back(&collider);
+    _assembly.InsertStatic(collider);
+}
+
+void PhysicsMembership::RemoveStatic(ColliderState& collider) {
+    _assembly.RemoveStatic(collider);
+    _statics.erase(std::find(_statics.begin(), _statics.end(), &collider));
+}
+
+// ---- Bodies ----
+
+void PhysicsMembership::Join(RigidBody& component) {
+    BodyState& body = StateOf(component);
+    if (body.inWorld) {
+        return;
+    }
+    if (body.body == nullptr) {
+        body.compound = std::make_unique<btCompoundShape>(false, 0);
+        btRigidBody::btRigidBodyConstructionInfo info(component.Mass(), nullptr, body.compound.get());
+        body.body = std::make_unique<btRigidBody>(info);
+        body.body->setUserPointer(&body.proxy);
+    }
+    body.body->setLinearVelocity(btVector3(0, 0, 0));
+    body.body->setAngularVelocity(btVector3(0, 0, 0));
+    body.body->clearForces();
+    body.pendingForce = body.pendingTorque = body.pendingAcceleration = body.pendingAngularAcceleration =
+        Vec3(0.0f);
+    body.inWorld = true;
+    body.depth = ReadWorld(component.GetTransform()).depth;
+    const auto at = std::upper_bound(_bodies.begin(), _bodies.end(), body.depth,
+                                     [](int depth, const BodyState* other) { return depth < other->depth; });
+    _bodies.insert(at, &body);
+    Adopt(body);
+    SortByJoinOrder(body.colliders);
+    _assembly.Insert(body);
+}
+
+void PhysicsMembership::Adopt(BodyState& body) {
+    std::vector<ColliderState*> adopted;
+    std::vector<const Transform*> pending{&body.owner.GetTransform()};
+    while (!pending.empty()) {
+        const Transform* current = pending.back();
+        pending.pop_back();
+        for (const auto& component : current->Object().Components()) {
+            auto* collider = dynamic_cast<Collider*>(component.get());
+            const auto found = collider != nullptr ? _colliderStates.find(collider) : _colliderStates.end();
+            if (found == _colliderStates.end() || !found->second->InWorld()) {
+                continue;
+            }
+            ColliderState& state = *found->second;
+            if (state.attachedBody != &body && NearestBody(*collider, nullptr) == &body) {
+                adopted.push_back(&state);
+            }
+        }
+        for (const Transform* child : current->Children()) {
+            pending.push_back(child);
+        }
+    }
+    SortByJoinOrder(adopted);
+    for (ColliderState* collider : adopted) {
+        if (collider->attachedBody != nullptr) {
+            Detach(*collider);
+        } else {
+            RemoveStatic(*collider);
+        }
+        collider->attachedBody = &body;
+        body.colliders.push_back(collider);
+    }
+}
+
+void PhysicsMembership::Leave(RigidBody& component) {
+    BodyState& body = StateOf(component);
+    if (!body.inWorld) {
+        return;
+    }
+    _assembly.Withdraw(body);
+    body.inWorld = false;
+    _bodies.erase(std::find(_bodies.begin(), _bodies.end(), &body));
+    ++_leaves;
+    std::vector<ColliderState*> colliders = std::move(body.colliders);
+    body.colliders.clear();
+    body.solid.clear();
+    for (ColliderState* collider : colliders) {
+        collider->attachedBody = nullptr;
+        if (BodyState* other = NearestBody(collider->owner, &body)) {
+            Attach(*collider, *other);
+        } else {
+            AddStatic(*collider);
+        }
+    }
+}
+
+void PhysicsMembership::Release(RigidBody& component) {
+    Leave(component);
+    _bodyStates.erase(&component);
+}
+
+void PhysicsMembership::RebuildSimulation() {
+    _assembly.MoveIntoFreshWorld(_bodies, _statics);
+}
+
+void PhysicsMembership::Changed(RigidBody& component) {
+    BodyState& body = StateOf(component);
+    body.pendingForce = body.pendingTorque = body.pendingAcceleration = body.pendingAngularAcceleration =
+        Vec3(0.0f);
+    _assembly.Rebuild(body);
+}
+
+}  // namespace platform::physics

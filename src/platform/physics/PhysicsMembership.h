@@ -1,0 +1,86 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/physics/BulletAssembly.h"
+#include "platform/physics/PhysicsJoints.h"
+#include "platform/physics/PhysicsSettings.h"
+
+namespace platform {
+
+class Collider;
+class Log;
+class RigidBody;
+
+namespace physics {
+
+class SimulationWorld;
+struct BodyState;
+struct ColliderState;
+
+// Who is in the physics world. It keeps a record of every rigid body, collider and joint from its
+// first join until the component is destroyed, files each live collider with the nearest live body
+// above it (or as static), and has the body's Bullet objects rebuilt whole from its colliders
+// whenever they change (BulletAssembly, which owns the scene's Bullet world).
+class PhysicsMembership {
+public:
+    PhysicsMembership(const PhysicsSettings& settings, Log& log);
+    ~PhysicsMembership();
+    PhysicsMembership(const PhysicsMembership&) = delete;
+    PhysicsMembership& operator=(const PhysicsMembership&) = delete;
+
+    SimulationWorld& Simulation() { return _assembly.Simulation(); }
+    BulletAssembly& Assembly() { return _assembly; }
+    PhysicsJoints& Joints() { return _joints; }
+    // The live bodies, parents before children, then in join order; the step keeps the order.
+    std::vector<BodyState*>& Bodies() { return _bodies; }
+    const std::vector<ColliderState*>& Statics() const { return _statics; }
+    // Advances whenever a body joins, leaves or is rebuilt, so that the step's list of the dynamic
+    // bodies knows it is stale.
+    std::uint64_t RosterVersion() const { return _leaves + _assembly.Insertions(); }
+
+    // Records live from a component's first join until Release; the component holds on to its own.
+    BodyState& StateOf(RigidBody& body);
+    ColliderState& StateOf(Collider& collider);
+    // The record of a body that has joined at least once; nullptr for one that never has.
+    BodyState* FindState(const RigidBody& body) const;
+
+    void Join(Collider& collider);
+    void Leave(Collider& collider);
+    void Release(Collider& collider);
+    // The collider became or stopped being a trigger.
+    void Changed(Collider& collider);
+    void Join(RigidBody& body);
+    void Leave(RigidBody& body);
+    void Release(RigidBody& body);
+    // The body became or stopped being kinematic.
+    void Changed(RigidBody& body);
+
+    // Every member moves into a fresh Bullet world.
+    void RebuildSimulation();
+
+private:
+    // The nearest live body above a collider, other than `leaving`.
+    BodyState* NearestBody(const Collider& collider, const BodyState* leaving) const;
+    void Attach(ColliderState& collider, BodyState& body);
+    void Detach(ColliderState& collider);
+    void AddStatic(ColliderState& collider);
+    void RemoveStatic(ColliderState& collider);
+    // Every collider below the joining body that now belongs to it moves over from its former owner.
+    void Adopt(BodyState& body);
+
+    std::unordered_map<const RigidBody*, std::unique_ptr<BodyState>> _bodyStates;
+    std::unordered_map<const Collider*, std::unique_ptr<ColliderState>> _colliderStates;
+    std::vector<BodyState*> _bodies;
+    std::vector<ColliderState*> _statics;
+    PhysicsJoints _joints;
+    BulletAssembly _assembly;
+    std::uint32_t _nextId = 1;
+    std::uint64_t _leaves = 0;  // bodies that left; with the assembly's insertions, the roster version
+};
+
+}  // namespace physics
+}  // namespace platform

@@ -1,0 +1,230 @@
+#include "platform/physics/PhysicsStepper.h"
+
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+
+#include <btBulletDynamicsCommon.h>
+
+#include "platform/engine/Engine.h"
+#include "platform/physics/BodyState.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/ColliderState.h"
+#include "platform/physics/PhysicsMembership.h"
+#include "platform/physics/RigidBody.h"
+#include "platform/physics/SimulationWorld.h"
+
+namespace platform::physics {
+
+namespace {
+
+// The solver converges less in a long step: at 20 ms and Bullet's 10 iterations a falling ragdoll
+// swings tens of degrees past its joint limits. Up to 5 ms ten iterations hold them; longer steps get
+// iterations in proportion (40 at 20 ms, which come 50 times a second, not 2,000).
+constexpr int BaseSolverIterations = 10;
+constexpr float BaseIterationStep = 0.005f;
+
+int SolverIterations(float step) {
+    return std::max(
+        BaseSolverIterations,
+        static_cast<int>(std::lround(static_cast<float>(BaseSolverIterations) * step / BaseIterationStep)));
+}
+
+}  // namespace
+
+PhysicsStepper::PhysicsStepper(Engine& engine, PhysicsMembership& membership)
+    : _engine(engine), _membership(membership) {}
+
+void PhysicsStepper::Step(float fixedDeltaTime) {
+    PrepareBodies(fixedDeltaTime);
+    SimulationWorld& simulation = _membership.Simulation();
+    simulation.World().getSolverInfo().m_numIterations = SolverIterations(fixedDeltaTime);
+    simulation.Step(fixedDeltaTime, _continuous);
+    _membership.Joints().Project();
+    WritePoses();
+}
+
+void PhysicsStepper::SortByDepth() {
+    std::vector<BodyState*>& bodies = _membership.Bodies();
+    bool sorted = true;
+    for (std::size_t i = 1; i < bodies.size() && sorted; ++i) {
+        sorted = bodies[i - 1]->depth <= bodies[i]->depth;
+    }
+    if (sorted) {
+        return;
+    }
+    _movingStale = true;
+    // Insertion sort: stable, in place, and near-sorted lists cost almost nothing.
+    for (std::size_t i = 1; i < bodies.size(); ++i) {
+        BodyState* body = bodies[i];
+        std::size_t j = i;
+        while (j > 0 && bodies[j - 1]->depth > body->depth) {
+            bodies[j] = bodies[j - 1];
+            --j;
+        }
+        bodies[j] = body;
+    }
+}
+
+const WorldReading& PhysicsStepper::Read(BodyState& body) {
+    const Transform& transform = body.transform;
+    const bool reparented = transform.Parent() != body.parentTransform;
+    if (reparented) {
+        body.parentTransform = transform.Parent();
+        body.parentComponent =
+            transform.Parent() != nullptr ? transform.Parent()->Object().GetComponent<RigidBody>() : nullptr;
+        body.parentBody = nullptr;
+    }
+    if (body.parentBody == nullptr && body.parentComponent != nullptr) {
+        body.parentBody = _membership.FindState(*body.parentComponent);
+    }
+    const BodyState* parent = body.parentBody;
+    // Each body is read the same way from step to step, so that comparing readings finds real moves.
+    const bool parentRead =
+        parent != nullptr && parent->inWorld && parent->readInStep == _step && parent->reading.uniform;
+    const std::uint64_t version = transform.WorldPoseVersion();
+    // Nothing up the chain has changed since the last reading, which was taken the same way (from
+    // the same parent reading, or by the walk): it holds.
+    const bool holds = !reparented && version == body.transformVersionRead &&
+                       (parentRead ? parent->readingVersion == body.parentVersionRead
+                                   : body.parentVersionRead == BodyState::NotComposed);
+    if (holds) {
+        body.readingChanged = false;
+    } else {
+        const WorldReading reading =
+            parentRead ? ReadWorld(transform, parent->reading) : ReadWorld(transform);
+        body.readingChanged = !(reading.pose == body.reading.pose) || reading.scale != body.reading.scale;
+        body.readingVersion += body.readingChanged ? 1 : 0;
+        body.parentVersionRead = parentRead ? parent->readingVersion : BodyState::NotComposed;
+        body.reading = reading;
+        body.transformVersionRead = version;
+    }
+    body.readInStep = _step;
+    return body.reading;
+}
+
+void PhysicsStepper::PrepareBodies(float step) {
+    _continuous.clear();
+    if (_engine.Placements().Changes() == _placementsRead && _membership.RosterVersion() == _rosterRead) {
+        // Nothing has moved, changed parent or changed layer since the last step wrote its poses:
+        // every reading holds, and only the dynamic bodies have forces to take.
+        for (BodyState* body : MovingBodies()) {
+            PrepareMoving(*body, step);
+        }
+        return;
+    }
+    ++_step;
+    // Layers are read at each step: a collider whose object changed layer is filed anew.
+    for (ColliderState* collider : _membership.Statics()) {
+        if (collider->owner.Object().Layer() != collider->proxy.layer) {
+            _membership.Assembly().Refile(*collider);
+        }
+    }
+    std::vector<BodyState*>& bodies = _membership.Bodies();
+    for (std::size_t i = 0; i < bodies.size(); ++i) {
+        BodyState& body = *bodies[i];
+        const WorldReading& world = Read(body);
+        const int layer = body.object.Layer();
+        if (body.kinematic && !body.readingChanged && body.plainShape && layer == body.proxy.layer) {
+            continue;  // a still kinematic body: Bullet holds it where it was
+        }
+        body.depth = world.depth;
+        bool resized = false;
+        bool relayered = layer != body.proxy.layer;
+        for (ColliderState* collider : body.colliders) {
+            const Collider& shape = collider->owner;
+            // A collider on the body's own object keeps its size while the object's reading holds.
+            if (&shape.Object() != &body.object) {
+                resized = collider->RefreshShape(shape.WorldScale()) || resized;
+            } else if (body.readingChanged) {
+                resized = collider->RefreshShape(glm::abs(world.scale)) || resized;
+            }
+            relayered = relayered || (shape.IsTrigger() && shape.Object().Layer() != collider->proxy.layer);
+        }
+        if (relayered) {
+            _membership.Assembly().Rebuild(body);
+        } else if (resized) {
+            _membership.Assembly().Resize(body);
+        }
+        btRigidBody& bullet = *body.body;
+        const Pose& objectPose = world.pose;
+        if (body.kinematic) {
+            if (body.readingChanged && !(objectPose == body.written)) {
+                bullet.setWorldTransform(ToBullet(objectPose * body.offset));
+                body.written = objectPose;
+                _membership.Assembly().PlaceTriggers(body);
+            }
+            continue;
+        }
+        if (!(objectPose == body.written)) {
+            const btTransform pose = ToBullet(objectPose * body.offset);
+            bullet.setWorldTransform(pose);
+            bullet.setInterpolationWorldTransform(pose);
+            body.written = objectPose;
+            body.Wake();
+            _membership.Assembly().PlaceTriggers(body);
+        }
+        PrepareMoving(body, step);
+    }
+    // A body moved under another parent writes its pose after its new parents from this step on.
+    SortByDepth();
+}
+
+void PhysicsStepper::PrepareMoving(BodyState& body, float step) {
+    const btRigidBody& bullet = *body.body;
+    ApplyPendingForces(body, step);
+    if (body.owner.DetectionMode() == CollisionDetectionMode::ContinuousDynamic) {
+        _continuous.push_back(body.body.get());
+    }
+    body.velocityAtStepStart = FromBullet(bullet.getLinearVelocity());
+    body.angularVelocityAtStepStart = FromBullet(bullet.getAngularVelocity());
+    body.awakeAtStepStart = bullet.isActive();
+}
+
+void PhysicsStepper::ApplyPendingForces(BodyState& body, float step) {
+    const Vec3 zero(0.0f);
+    if (body.pendingForce == zero && body.pendingTorque == zero && body.pendingAcceleration == zero &&
+        body.pendingAngularAcceleration == zero) {
+        return;
+    }
+    btRigidBody& bullet = *body.body;
+    const btVector3 linear = ToBullet(body.pendingForce * bullet.getInvMass() + body.pendingAcceleration);
+    const btVector3 angular = bullet.getInvInertiaTensorWorld() * ToBullet(body.pendingTorque) +
+                              ToBullet(body.pendingAngularAcceleration);
+    bullet.setLinearVelocity(bullet.getLinearVelocity() + linear * bullet.getLinearFactor() * step);
+    bullet.setAngularVelocity(bullet.getAngularVelocity() + angular * bullet.getAngularFactor() * step);
+    body.pendingForce = body.pendingTorque = body.pendingAcceleration = body.pendingAngularAcceleration =
+        zero;
+}
+
+const std::vector<BodyState*>& PhysicsStepper::MovingBodies() {
+    if (_movingStale || _movingRoster != _membership.RosterVersion()) {
+        const std::vector<BodyState*>& bodies = _membership.Bodies();
+        _moving.clear();
+        std::copy_if(bodies.begin(), bodies.end(), std::back_inserter(_moving),
+                     [](const BodyState* body) { return !body->kinematic; });
+        _movingStale = false;
+        _movingRoster = _membership.RosterVersion();
+    }
+    return _moving;
+}
+
+void PhysicsStepper::WritePoses() {
+    bool carried = false;  // whether a written object has children, whose world poses it moved
+    for (BodyState* body : MovingBodies()) {
+        if (!(body->awakeAtStepStart || body->body->isActive())) {
+            continue;
+        }
+        const Pose objectPose = body->ObjectPose();
+        body->transform.SetPositionAndRotation(objectPose.position, objectPose.rotation);
+        // Read back as the next step will read it, so that only a move by code counts as a teleport.
+        body->written = Read(*body).pose;
+        _membership.Assembly().PlaceTriggers(*body);
+        carried = carried || !body->transform.Children().empty();
+    }
+    // Every written body was read back: unless one carries others, the readings hold as they are.
+    _placementsRead = carried ? NeverRead : _engine.Placements().Changes();
+    _rosterRead = _membership.RosterVersion();
+}
+
+}  // namespace platform::physics
