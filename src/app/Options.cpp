@@ -101,14 +101,15 @@ void CheckTraceFile(const std::string& file) {
     errno = 0;
     std::ofstream probe(file, std::ios::binary | std::ios::app);
     if (!probe) {
-        const int reason = errno;
-        throw UsageError{
-            "--trace " + Quoted(file) + " cannot be written: " +
-            (reason != 0 ? std::generic_category().message(reason) : "the system gave no reason")};
+        throw UsageError{"--trace " + Quoted(file) + " cannot be written: " + SystemReason(errno)};
     }
 }
 
 }  // namespace
+
+std::string SystemReason(int errorNumber) {
+    return errorNumber != 0 ? std::generic_category().message(errorNumber) : "the system gave no reason";
+}
 
 const char* const SharedOptionsHelp =
     R"(  --input FILE         an input script: a JSON list of timed taps, clicks and keys

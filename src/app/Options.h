@@ -47,6 +47,9 @@ void CheckNamedPaths(const RunOptions& options);
 // A folder of content: it exists and holds build.json; throws UsageError naming `option` otherwise.
 void CheckAssetsFolder(const std::filesystem::path& folder, const std::string& option);
 
+// The system's words for an errno value, for messages about files ("No such file or directory").
+std::string SystemReason(int errorNumber);
+
 // --assets, else assets/ in the current folder, else the assets of the source tree.
 std::filesystem::path FindAssets(const std::optional<std::filesystem::path>& given);
 

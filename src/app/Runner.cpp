@@ -1,5 +1,6 @@
 #include "app/Runner.h"
 
+#include <cerrno>
 #include <cmath>
 #include <iostream>
 #include <optional>
@@ -43,9 +44,10 @@ bool Runner::Prepare(const RunOptions& options, FramePacing pacing, std::string&
             settings.traceStream = &std::cout;
             _traceToStandardOutput = true;
         } else {
+            errno = 0;
             _traceFile.open(*_options.trace, std::ios::binary | std::ios::trunc);
             if (!_traceFile) {
-                error = "cannot write the trace file '" + *_options.trace + "'\n";
+                error = "cannot write the trace file '" + *_options.trace + "': " + SystemReason(errno) + "\n";
                 return false;
             }
             settings.traceStream = &_traceFile;
