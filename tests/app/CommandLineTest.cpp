@@ -201,7 +201,7 @@ TEST(CommandLine, PathsAndKindsThatCannotServeAreUsageErrorsNamingThem) {
         {{"validate", "--assets", here + "/nowhere"}, "--assets '" + here + "/nowhere': no such folder"},
         {{"run", "--input", script, "--trace-kinds", "scene,evnt"},
          "--trace-kinds: unknown kind 'evnt'; the kinds are "
-         "scene,event,log,timescale,active,anim,text,prefs,routine,end"},
+         "scene,event,log,timescale,active,anim,text,prefs,routine,watch,end"},
         {{"run", "--trace", noFolder}, "--trace '" + noFolder + "' cannot be written: No such file or directory"},
         {{"run", "--trace", here}, "--trace '" + here + "' cannot be written: Is a directory"},
     };
