@@ -139,8 +139,8 @@ TEST(WatchTrace, RecordsTheWorldPoseAndAPropertyOfAFallingBodyEveryFrame) {
     const std::string trace = (folder.Path() / "trace.jsonl").string();
     const Outcome outcome =
         RunProgram({"run", "--scene", FallingCrate.string(), "--frames", "60", "--trace", trace, "--watch",
-                    "Crate:RigidBody.velocity", "--watch", "Crate/Marker", "--watch", "Crate/Gone", "--prefs",
-                    (folder.Path() / "prefs.json").string()},
+                    "Crate:RigidBody.velocity", "--watch", "Crate/Marker:RigidBody.velocity", "--watch",
+                    "Crate/Gone", "--prefs", (folder.Path() / "prefs.json").string()},
                    folder);
     ASSERT_EQ(outcome.status, 0) << outcome.err;
     const std::string text = ReadFile(trace);
@@ -162,7 +162,7 @@ TEST(WatchTrace, RecordsTheWorldPoseAndAPropertyOfAFallingBodyEveryFrame) {
         ExpectNear(body["value"], {0.0, -Gravity * FixedStep * steps, 0.0}, 1e-4, "crate velocity");
         ExpectNear(marker[k - 1]["position"], {1.0 + std::sin(yaw), y, 2.0 + std::cos(yaw)}, 1e-4, "marker");
         ExpectNear(marker[k - 1]["rotation"], {0.0, 30.0, 0.0}, 1e-3, "marker rotation");
-        EXPECT_FALSE(marker[k - 1].contains("value"));
+        EXPECT_TRUE(marker[k - 1]["value"].is_null()) << "the marker has no body of its own";
         EXPECT_EQ(gone[k - 1]["missing"], true);
         EXPECT_FALSE(gone[k - 1].contains("position"));
     }
@@ -212,6 +212,43 @@ TEST(WatchTrace, AWatchBeforeASceneLoadSeesTheOldScene) {
     for (const Json& manager : WatchRecords(text, "Level Manager")) {
         EXPECT_EQ(manager["value"], 1) << manager.dump();
     }
+}
+
+// A picture run feeds its frames like a headless run of the same screen, so what it watches, frame
+// by frame, is the same: here the camera's flight after the first tap and the tap's own flag.
+TEST(WatchTrace, APictureRunWatchesWhatAHeadlessRunOfTheSameSecondsWatches) {
+    TemporaryFolder folder;
+    const std::string input = folder.Write("tap.json", R"([{"at": 0.5, "tap": [270, 480]}])").string();
+    const std::vector<std::string> shared{"--scene",       "1",
+                                          "--input",       input,
+                                          "--trace-kinds", "watch",
+                                          "--watch",       "Camera Rig/Pivot/Main Camera",
+                                          "--watch",       "Level Canvas/Tap Surface:TapHandler.GameStarted"};
+    const std::string ran = (folder.Path() / "run.jsonl").string();
+    std::vector<std::string> runArgs{"run",       "--screen", "540x960",
+                                     "--seconds", "2",        "--trace",
+                                     ran,         "--prefs",  (folder.Path() / "run-prefs.json").string()};
+    runArgs.insert(runArgs.end(), shared.begin(), shared.end());
+    const Outcome run = RunProgram(runArgs, folder);
+    ASSERT_EQ(run.status, 0) << run.err;
+
+    const std::string played = (folder.Path() / "play.jsonl").string();
+    std::vector<std::string> playArgs{
+        "play", "--screenshot", (folder.Path() / "at2.png").string(),        "--at", "2", "--trace",
+        played, "--prefs",      (folder.Path() / "play-prefs.json").string()};
+    playArgs.insert(playArgs.end(), shared.begin(), shared.end());
+    const Outcome play = RunProgram(playArgs, folder, {"SDL_VIDEODRIVER=offscreen"});
+    ASSERT_EQ(play.status, 0) << play.err;
+
+    const std::string text = ReadFile(ran);
+    const std::vector<Json> camera = WatchRecords(text, "Camera Rig/Pivot/Main Camera");
+    const std::vector<Json> tap = WatchRecords(text, "Level Canvas/Tap Surface");
+    ASSERT_EQ(camera.size(), 120u);
+    ASSERT_EQ(tap.size(), 120u);
+    EXPECT_NE(camera.front()["position"], camera.back()["position"]) << "the camera flies after the tap";
+    EXPECT_EQ(tap.front()["value"], false);
+    EXPECT_EQ(tap.back()["value"], true);
+    EXPECT_EQ(JsonLines(ReadFile(played)), JsonLines(text));
 }
 
 }  // namespace
