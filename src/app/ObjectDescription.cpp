@@ -6,6 +6,14 @@
 
 namespace app {
 
+platform::SceneObject* FindLoadedObject(platform::Engine& engine, const std::string& path) {
+    platform::SceneObject* object = nullptr;
+    if (platform::Scene* scene = engine.Scenes().ActiveScene()) {
+        object = scene->Find(path);
+    }
+    return object != nullptr ? object : engine.Scenes().KeptScene().Find(path);
+}
+
 platform::Json DescribeObject(const platform::Engine& engine, const platform::SceneObject& object) {
     const platform::Transform& transform = object.GetTransform();
     platform::Json description = {
@@ -49,14 +57,7 @@ platform::Json DescribeObjects(platform::Engine& engine, const std::vector<std::
         return result;
     }
     for (const std::string& path : paths) {
-        platform::SceneObject* object = nullptr;
-        if (platform::Scene* scene = engine.Scenes().ActiveScene()) {
-            object = scene->Find(path);
-        }
-        if (object == nullptr) {
-            object = engine.Scenes().KeptScene().Find(path);
-        }
-        if (object != nullptr) {
+        if (const platform::SceneObject* object = FindLoadedObject(engine, path)) {
             result["objects"].push_back(DescribeObject(engine, *object));
         } else {
             result["missing"].push_back(path);

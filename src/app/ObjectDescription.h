@@ -12,6 +12,10 @@ class SceneObject;
 
 namespace app {
 
+// The object at `path` (names from a scene root) in the loaded scene, else among the kept objects;
+// nullptr when neither holds it.
+platform::SceneObject* FindLoadedObject(platform::Engine& engine, const std::string& path);
+
 // The reflected state of an object: its header, and for each component its authored fields and
 // printed properties, as `inspect` shows them.
 platform::Json DescribeObject(const platform::Engine& engine, const platform::SceneObject& object);

@@ -46,7 +46,7 @@ std::vector<std::string> SplitList(const std::string& text) {
 
 // Every kind of record the program's trace writes (the trace table of the architecture notes).
 const std::vector<std::string> TraceKinds = {"scene", "event", "log",     "timescale", "active", "anim",
-                                             "text",  "prefs", "routine", "physics",   "end"};
+                                             "text",  "prefs", "routine", "physics",   "watch",  "end"};
 
 std::string Quoted(const std::filesystem::path& path) {
     return "'" + path.string() + "'";
@@ -116,6 +116,9 @@ const char* const SharedOptionsHelp =
   --prefs FILE         the preference store (default: the user's data folder)
   --trace FILE|-       write the trace (JSON Lines) to a file or to standard output
   --trace-kinds LIST   only these record kinds, comma-separated (scene,event,log,...)
+  --watch PATH[:Type.Property]
+                       trace the world pose of an object at the end of every frame, and the
+                       value of one of its components' properties (repeatable)
   --assets DIR         the content folder (default: assets/ here, else the source tree's)
 )";
 
@@ -125,6 +128,26 @@ double ParseSeconds(const std::string& text, const std::string& option) {
         throw UsageError{option + " cannot be negative"};
     }
     return value;
+}
+
+WatchRequest ParseWatch(const std::string& text, const std::string& option) {
+    const std::size_t colon = text.rfind(':');
+    WatchRequest watch{text.substr(0, colon), "", ""};
+    if (watch.path.empty()) {
+        throw UsageError{option + " expects an object path, got '" + text + "'"};
+    }
+    if (colon == std::string::npos) {
+        return watch;
+    }
+    const std::string member = text.substr(colon + 1);
+    const std::size_t dot = member.find('.');
+    if (dot == std::string::npos || dot == 0 || dot + 1 == member.size() ||
+        member.find('.', dot + 1) != std::string::npos) {
+        throw UsageError{option + " expects PATH:Type.Property after the ':', got '" + text + "'"};
+    }
+    watch.type = member.substr(0, dot);
+    watch.property = member.substr(dot + 1);
+    return watch;
 }
 
 platform::Vec2 ParseSize(const std::string& text, const std::string& option) {
@@ -169,6 +192,9 @@ void AddSharedRunOptions(OptionParser& parser, RunOptions& options) {
                     [&options](const std::string&, const std::string& value) { options.trace = value; });
     parser.AddValue("--trace-kinds", [&options](const std::string&, const std::string& value) {
         options.traceKinds = SplitList(value);
+    });
+    parser.AddValue("--watch", [&options](const std::string& option, const std::string& value) {
+        options.watches.push_back(ParseWatch(value, option));
     });
 }
 

@@ -12,6 +12,16 @@ namespace app {
 
 class OptionParser;
 
+// One --watch: the object at `path` (names from a scene root joined with '/'), and, when `type` is
+// not empty, the reflected property `type`.`property` of its first component of that type.
+struct WatchRequest {
+    std::string path;
+    std::string type;
+    std::string property;
+
+    bool operator==(const WatchRequest&) const = default;
+};
+
 // The options shared by `run`, `inspect` and `play`.
 struct RunOptions {
     std::optional<std::filesystem::path> assets;
@@ -24,6 +34,7 @@ struct RunOptions {
     std::optional<std::filesystem::path> prefs;
     std::optional<std::string> trace;  // a file, or "-" for standard output
     std::vector<std::string> traceKinds;
+    std::vector<WatchRequest> watches;
     std::vector<std::string> positional;
 };
 
@@ -55,6 +66,10 @@ std::filesystem::path FindAssets(const std::optional<std::filesystem::path>& giv
 
 // Seconds of 0 or more (finite); throws UsageError naming the option.
 double ParseSeconds(const std::string& text, const std::string& option);
+
+// "PATH" or "PATH:Type.Property" → the watch it asks for; the split is at the last ':', so a path
+// may hold ':' when a property follows. Throws UsageError for an empty path, type or property.
+WatchRequest ParseWatch(const std::string& text, const std::string& option);
 
 // The help lines of the options that `run` and `play` share, the same in both helps.
 extern const char* const SharedOptionsHelp;

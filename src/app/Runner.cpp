@@ -9,6 +9,7 @@
 #include "app/InputScript.h"
 #include "app/ScriptedInput.h"
 #include "app/StartScene.h"
+#include "app/WatchTrace.h"
 
 namespace app {
 
@@ -57,6 +58,10 @@ bool Runner::Prepare(const RunOptions& options, FramePacing pacing, std::string&
     if (input) {
         _engine->RunInPhase(platform::FramePhase::Input,
                             _engine->AddService<ScriptedInput>(*_engine, std::move(*input)));
+    }
+    if (!_options.watches.empty()) {
+        _engine->RunInPhase(platform::FramePhase::EndOfFrame,
+                            _engine->AddService<WatchTrace>(*_engine, _options.watches));
     }
     return true;
 }

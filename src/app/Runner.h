@@ -33,7 +33,8 @@ public:
     static constexpr int WallClockPhysicsStepCap = 100;
 
     // Reads the input script, opens the trace and builds the engine for a screen of `options.screen`;
-    // false, with a message in `error`, when a file cannot be read or written.
+    // false, with a message in `error`, when a file cannot be read or written. Throws UsageError
+    // when a --watch names a component type or property that no run could read.
     bool Prepare(const RunOptions& options, FramePacing pacing, std::string& error);
     // Loads the start scene; false, with every error on `err`, when it is refused.
     bool LoadStartScene(std::ostream& err);

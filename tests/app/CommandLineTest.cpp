@@ -201,7 +201,7 @@ TEST(CommandLine, PathsAndKindsThatCannotServeAreUsageErrorsNamingThem) {
         {{"validate", "--assets", here + "/nowhere"}, "--assets '" + here + "/nowhere': no such folder"},
         {{"run", "--input", script, "--trace-kinds", "scene,evnt"},
          "--trace-kinds: unknown kind 'evnt'; the kinds are "
-         "scene,event,log,timescale,active,anim,text,prefs,routine,physics,end"},
+         "scene,event,log,timescale,active,anim,text,prefs,routine,physics,watch,end"},
         {{"run", "--trace", noFolder}, "--trace '" + noFolder + "' cannot be written: No such file or directory"},
         {{"run", "--trace", here}, "--trace '" + here + "' cannot be written: Is a directory"},
     };
@@ -211,6 +211,15 @@ TEST(CommandLine, PathsAndKindsThatCannotServeAreUsageErrorsNamingThem) {
         EXPECT_EQ(outcome.status, 2);
         EXPECT_EQ(outcome.err, "stillshot: " + c.message + "\n");
         EXPECT_EQ(outcome.out, "");
+    }
+}
+
+// Every kind of record the program writes, the engine's windowed `physics` records among them, can be
+// chosen alone.
+TEST(CommandLine, EveryKindTheProgramWritesCanBeSelected) {
+    for (const std::string kind : {"scene", "event", "log", "timescale", "active", "anim", "text", "prefs",
+                                   "routine", "physics", "watch", "end"}) {
+        EXPECT_NO_THROW(ParseRunOptions({"--trace-kinds", kind}, false)) << kind;
     }
 }
 

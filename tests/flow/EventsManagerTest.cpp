@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <sstream>
+#include <string>
 
 #include "flow/EventsManager.h"
+#include "support/CaseName.h"
 #include "support/GameTestEngine.h"
+#include "support/ProgramRun.h"
+#include "weapons/SwapableWeapon.h"
 
 namespace {
 
@@ -131,5 +136,79 @@ TEST(EventsManagerTest, ARaiseReachesSubscribersWithItsPayloadAndIsTraced) {
     EXPECT_NE(text.find(R"("kind":"event","name":"OnVictory","delay":2.4)"), std::string::npos) << text;
     EXPECT_NE(text.find(R"("kind":"event","name":"OnFirstTap")"), std::string::npos) << text;
 }
+
+struct RaiseCase {
+    const char* name;
+    std::function<void(EventsManager&, game::SwapableWeapon&)> raise;
+    platform::Json record;  // the record less its clock
+};
+
+class EventsManagerRecord : public ::testing::TestWithParam<RaiseCase> {};
+
+// Each raise writes one record naming the event, with the payload a reader of the trace needs to
+// tell one raise from another: the delays of the end of the level, the name of the chosen weapon.
+TEST_P(EventsManagerRecord, CarriesTheEventsArgument) {
+    TemporaryFolder home;
+    std::ostringstream trace;
+    platform::EngineSettings settings = QuietSettings(home);
+    settings.traceStream = &trace;
+    settings.traceKinds = {"event"};
+    auto engine = app::MakeGameEngine(std::move(settings));
+    platform::Scene& scene = engine->Scenes().LoadEmpty();
+    EventsManager& hub = scene.CreateObject("Hub").AddComponent<EventsManager>();
+    game::SwapableWeapon& weapon = scene.CreateObject("Knife").AddComponent<game::SwapableWeapon>();
+    GetParam().raise(hub, weapon);
+    engine->GetTrace().Flush();
+
+    const std::vector<platform::Json> records = testing_support::JsonLines(trace.str());
+    ASSERT_EQ(records.size(), 1u) << trace.str();
+    platform::Json record = records[0];
+    for (const char* clock : {"frame", "real", "time"}) {
+        record.erase(clock);
+    }
+    EXPECT_EQ(record, GetParam().record);
+}
+
+platform::Json EventRecord(const char* name) {
+    return {{"kind", "event"}, {"name", name}};
+}
+
+platform::Json EventRecord(const char* name, const char* field, const platform::Json& value) {
+    platform::Json record = EventRecord(name);
+    record[field] = value;
+    return record;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Events, EventsManagerRecord,
+    ::testing::Values(
+        RaiseCase{"Victory", [](EventsManager& hub, game::SwapableWeapon&) { hub.EnableVictory(2.4f); },
+                  EventRecord("OnVictory", "delay", 2.4)},
+        RaiseCase{"DefeatOfTheHero",
+                  [](EventsManager& hub, game::SwapableWeapon&) { hub.EnableDefeat(4.0f); },
+                  EventRecord("OnDefeat", "delay", 4.0)},
+        RaiseCase{"DefeatByAHostage",
+                  [](EventsManager& hub, game::SwapableWeapon&) { hub.EnableDefeat(2.0f); },
+                  EventRecord("OnDefeat", "delay", 2.0)},
+        RaiseCase{"SwapingWeapon",
+                  [](EventsManager& hub, game::SwapableWeapon& weapon) { hub.CallSwapWeapon(&weapon); },
+                  EventRecord("OnSwapingWeapon", "weapon", "Knife")},
+        RaiseCase{"FirstTap", [](EventsManager& hub, game::SwapableWeapon&) { hub.FirstTap(); },
+                  EventRecord("OnFirstTap")},
+        RaiseCase{"StartGame", [](EventsManager& hub, game::SwapableWeapon&) { hub.StartGame(); },
+                  EventRecord("OnStartGame")},
+        RaiseCase{"StartMoving", [](EventsManager& hub, game::SwapableWeapon&) { hub.StartMoving(); },
+                  EventRecord("OnStartMoving")},
+        RaiseCase{"EnemyDie", [](EventsManager& hub, game::SwapableWeapon&) { hub.EnemyDeathAction(); },
+                  EventRecord("OnEnemyDie")},
+        RaiseCase{"HostageDie", [](EventsManager& hub, game::SwapableWeapon&) { hub.HostageDeathAction(); },
+                  EventRecord("OnHostageDie")},
+        RaiseCase{"CallingBullet", [](EventsManager& hub, game::SwapableWeapon&) { hub.CallBullet(); },
+                  EventRecord("OnCallingBullet")},
+        RaiseCase{"CallingKnife", [](EventsManager& hub, game::SwapableWeapon&) { hub.CallKnife(); },
+                  EventRecord("OnCallingKnife")},
+        RaiseCase{"CallingHitEffect", [](EventsManager& hub, game::SwapableWeapon&) { hub.CallHitEffect(); },
+                  EventRecord("OnCallingHitEffect")}),
+    testing_support::CaseName{});
 
 }  // namespace

@@ -16,8 +16,9 @@ float WrapDegrees(float degrees) {
     if (wrapped < 0.0f) {
         wrapped += 360.0f;
     }
-    // fmod of a tiny negative value plus 360 may round up to exactly 360.
-    return wrapped >= 360.0f ? 0.0f : wrapped;
+    // fmod of a tiny negative value plus 360 may round up to exactly 360; adding +0 turns the -0
+    // that asin and fmod keep from a negative zero into +0.
+    return wrapped >= 360.0f ? 0.0f : wrapped + 0.0f;
 }
 
 }  // namespace

@@ -137,6 +137,17 @@ TEST(MathEuler, AnyRotationSurvivesTheRoundTrip) {
     }
 }
 
+// The identity's pitch comes out of asin(-0) as -0, which prints as "-0.0" in traces and
+// inspections though [0, 360) holds no negative number.
+TEST(MathEuler, ReadsBackNoNegativeZero) {
+    for (const Quat& rotation : {math::Identity(), math::FromEuler({0, 90, 0}), math::FromEuler({0, 0, 45})}) {
+        const Vec3 euler = math::ToEuler(rotation);
+        for (int axis = 0; axis < 3; ++axis) {
+            EXPECT_FALSE(std::signbit(euler[axis])) << Text(euler) << " axis " << axis;
+        }
+    }
+}
+
 TEST(MathLookRotation, MapsForwardOntoTheDirectionAndKeepsUpLevel) {
     struct Case {
         Vec3 direction;
