@@ -3,6 +3,8 @@
 #include "camera/LightRotation.h"
 #include "camera/RotateToCamera.h"
 #include "camera/SpiralCameraContoller.h"
+#include "characters/Character.h"
+#include "characters/Target.h"
 #include "combat/PlayerAttackController.h"
 #include "flow/ButtonsActions.h"
 #include "flow/EventsManager.h"
@@ -25,6 +27,9 @@ void RegisterGameTypes(platform::TypeRegistry& types) {
     types.Register<game::RotateToCamera>("RotateToCamera");
     types.Register<game::LevelTitle>("LevelTitle");
     types.Register<game::CustomButton>("CustomButton");
+    // A base type is registered before the types built on it.
+    types.Register<game::Target>("Target");
+    types.Register<game::Character, game::Target>("Character");
 }
 
 }  // namespace app
