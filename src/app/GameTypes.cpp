@@ -10,6 +10,8 @@
 #include "flow/EventsManager.h"
 #include "flow/LevelManager.h"
 #include "flow/TapHandler.h"
+#include "path/BezierPoint.h"
+#include "path/Waypoint.h"
 #include "platform/data/TypeRegistry.h"
 #include "ui/CustomButton.h"
 #include "ui/LevelTitle.h"
@@ -27,6 +29,8 @@ void RegisterGameTypes(platform::TypeRegistry& types) {
     types.Register<game::RotateToCamera>("RotateToCamera");
     types.Register<game::LevelTitle>("LevelTitle");
     types.Register<game::CustomButton>("CustomButton");
+    types.Register<game::BezierPoint>("BezierPoint");
+    types.Register<game::Waypoint>("Waypoint");
     // A base type is registered before the types built on it.
     types.Register<game::Target>("Target");
     types.Register<game::Character, game::Target>("Character");

@@ -71,13 +71,16 @@ TEST_P(TargetDyingTest, DieMakesTheTargetDeadForGood) {
     EXPECT_TRUE(target.IsDead());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Kinds, TargetDyingTest,
-    ::testing::Values(
-        DyingCase{"Target", [](platform::SceneObject& o) -> game::Target& { return o.AddComponent<game::Target>(); }},
-        DyingCase{"CharacterWithoutRagdoll",
-                  [](platform::SceneObject& o) -> game::Target& { return o.AddComponent<BareCharacter>(); }}),
-    testing_support::CaseName());
+INSTANTIATE_TEST_SUITE_P(Kinds, TargetDyingTest,
+                         ::testing::Values(DyingCase{"Target",
+                                                     [](platform::SceneObject& o) -> game::Target& {
+                                                         return o.AddComponent<game::Target>();
+                                                     }},
+                                           DyingCase{"CharacterWithoutRagdoll",
+                                                     [](platform::SceneObject& o) -> game::Target& {
+                                                         return o.AddComponent<BareCharacter>();
+                                                     }}),
+                         testing_support::CaseName());
 
 TEST_F(TargetTest, RandomMarkWithOneMarkAlwaysReturnsIt) {
     platform::Scene& scene = Load(R"({"name": "Head", "id": "head"},
