@@ -79,10 +79,12 @@ void Waypoint::Reflect(platform::TypeBuilder<Waypoint>& type) {
     type.Field("_nextWaypoint", &Waypoint::_nextWaypoint)
         .Field("_trajectory", &Waypoint::_trajectory)
         .Field("_surface", &Waypoint::_surface)
+        // Intermediate control points, and curve samples (at least one: the curve is sampled at 1/S).
         .Field("_bezierPointsCount", &Waypoint::_bezierPointsCount, platform::NumberRange::Between(0, 1000))
         .Field("_bezierSegmentsCount", &Waypoint::_bezierSegmentsCount,
                platform::NumberRange::Above(0, 10000))
-        .Field("_jumpAngle", &Waypoint::_jumpAngle)
+        .Field("_jumpAngle", &Waypoint::_jumpAngle)  // degrees, clamped when the path is computed
+        // Seconds; a step of 0 would stack every sample of a jump on its start.
         .Field("_trajectoryTimeStep", &Waypoint::_trajectoryTimeStep, platform::NumberRange::Above(0.0, 10.0))
         .Field("_baseLookOption", &Waypoint::_baseLookOption)
         .Field("_extraLookOption", &Waypoint::_extraLookOption)
