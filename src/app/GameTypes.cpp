@@ -1,5 +1,6 @@
 #include "app/GameTypes.h"
 
+#include "camera/DeathCameraController.h"
 #include "camera/LightRotation.h"
 #include "camera/RotateToCamera.h"
 #include "camera/SpiralCameraContoller.h"
@@ -11,10 +12,25 @@
 #include "flow/EventsManager.h"
 #include "flow/LevelManager.h"
 #include "flow/TapHandler.h"
+#include "physics/BodyPart.h"
+#include "physics/RagdollBone.h"
+#include "physics/RagdollController.h"
 #include "platform/data/TypeRegistry.h"
 #include "ui/CustomButton.h"
 #include "ui/LevelTitle.h"
+#include "weapons/BulletFiring.h"
+#include "weapons/BulletPool.h"
+#include "weapons/BulletProjectile.h"
 #include "weapons/FiringSystem.h"
+#include "weapons/HitEffectPool.h"
+#include "weapons/KnifeFiring.h"
+#include "weapons/KnifePool.h"
+#include "weapons/KnifeProjectile.h"
+#include "weapons/ParticleFiring.h"
+#include "weapons/Projectile.h"
+#include "weapons/SwapableWeapon.h"
+#include "weapons/SwapableWeaponStorage.h"
+#include "weapons/TemporaryObject.h"
 
 namespace app {
 
@@ -30,11 +46,30 @@ void RegisterGameTypes(platform::TypeRegistry& types) {
     types.Register<game::LevelTitle>("LevelTitle");
     types.Register<game::CustomButton>("CustomButton");
 
+    types.Register<game::DeathCameraController>("DeathCameraController");
+
     types.Register<game::AimPointsHandler>("AimPointsHandler");
     types.Register<game::WeaponAnimEvents>("WeaponAnimEvents");
     types.Register<game::WeaponAnimatorController>("WeaponAnimatorController");
 
+    types.Register<game::BodyPart>("BodyPart");
+    types.Register<game::RagdollBone>("RagdollBone");
+    types.Register<game::RagdollController>("RagdollController");
+
+    // A base type before its kinds, which take on its fields.
+    types.Register<game::BulletPool>("BulletPool");
     types.Register<game::FiringSystem>("FiringSystem");
+    types.Register<game::BulletFiring, game::FiringSystem>("BulletFiring");
+    types.Register<game::HitEffectPool>("HitEffectPool");
+    types.Register<game::KnifeFiring, game::FiringSystem>("KnifeFiring");
+    types.Register<game::KnifePool>("KnifePool");
+    types.Register<game::ParticleFiring, game::FiringSystem>("ParticleFiring");
+    types.Register<game::Projectile>("Projectile");
+    types.Register<game::BulletProjectile, game::Projectile>("BulletProjectile");
+    types.Register<game::KnifeProjectile, game::Projectile>("KnifeProjectile");
+    types.Register<game::SwapableWeapon>("SwapableWeapon");
+    types.Register<game::SwapableWeaponStorage>("SwapableWeaponStorage");
+    types.Register<game::TemporaryObject>("TemporaryObject");
 }
 
 }  // namespace app
