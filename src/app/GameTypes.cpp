@@ -1,39 +1,87 @@
 #include "app/GameTypes.h"
 
+#include "camera/DeathCameraController.h"
 #include "camera/LightRotation.h"
 #include "camera/RotateToCamera.h"
 #include "camera/SpiralCameraContoller.h"
 #include "characters/Character.h"
 #include "characters/Target.h"
+#include "combat/AimPointsHandler.h"
 #include "combat/PlayerAttackController.h"
+#include "combat/WeaponAnimEvents.h"
+#include "combat/WeaponAnimatorController.h"
 #include "flow/ButtonsActions.h"
 #include "flow/EventsManager.h"
 #include "flow/LevelManager.h"
 #include "flow/TapHandler.h"
 #include "path/BezierPoint.h"
 #include "path/Waypoint.h"
+#include "physics/BodyPart.h"
+#include "physics/RagdollBone.h"
+#include "physics/RagdollController.h"
 #include "platform/data/TypeRegistry.h"
 #include "ui/CustomButton.h"
 #include "ui/LevelTitle.h"
+#include "weapons/BulletFiring.h"
+#include "weapons/BulletPool.h"
+#include "weapons/BulletProjectile.h"
+#include "weapons/FiringSystem.h"
+#include "weapons/HitEffectPool.h"
+#include "weapons/KnifeFiring.h"
+#include "weapons/KnifePool.h"
+#include "weapons/KnifeProjectile.h"
+#include "weapons/ParticleFiring.h"
+#include "weapons/Projectile.h"
+#include "weapons/SwapableWeapon.h"
+#include "weapons/SwapableWeaponStorage.h"
+#include "weapons/TemporaryObject.h"
 
 namespace app {
 
+// One block a game folder. A base type is registered before the types built on it, which take on
+// its fields.
 void RegisterGameTypes(platform::TypeRegistry& types) {
+    types.Register<game::ButtonsActions>("ButtonsActions");
     types.Register<game::EventsManager>("EventsManager");
     types.Register<game::LevelManager>("LevelManager");
-    types.Register<game::ButtonsActions>("ButtonsActions");
     types.Register<game::TapHandler>("TapHandler");
-    types.Register<game::PlayerAttackController>("PlayerAttackController");
-    types.Register<game::SpiralCameraContoller>("SpiralCameraContoller");
-    types.Register<game::LightRotation>("LightRotation");
-    types.Register<game::RotateToCamera>("RotateToCamera");
-    types.Register<game::LevelTitle>("LevelTitle");
-    types.Register<game::CustomButton>("CustomButton");
+
     types.Register<game::BezierPoint>("BezierPoint");
     types.Register<game::Waypoint>("Waypoint");
-    // A base type is registered before the types built on it.
+
+    types.Register<game::AimPointsHandler>("AimPointsHandler");
+    types.Register<game::PlayerAttackController>("PlayerAttackController");
+    types.Register<game::WeaponAnimEvents>("WeaponAnimEvents");
+    types.Register<game::WeaponAnimatorController>("WeaponAnimatorController");
+
     types.Register<game::Target>("Target");
     types.Register<game::Character, game::Target>("Character");
+
+    types.Register<game::FiringSystem>("FiringSystem");
+    types.Register<game::BulletFiring, game::FiringSystem>("BulletFiring");
+    types.Register<game::KnifeFiring, game::FiringSystem>("KnifeFiring");
+    types.Register<game::ParticleFiring, game::FiringSystem>("ParticleFiring");
+    types.Register<game::Projectile>("Projectile");
+    types.Register<game::BulletProjectile, game::Projectile>("BulletProjectile");
+    types.Register<game::KnifeProjectile, game::Projectile>("KnifeProjectile");
+    types.Register<game::BulletPool>("BulletPool");
+    types.Register<game::HitEffectPool>("HitEffectPool");
+    types.Register<game::KnifePool>("KnifePool");
+    types.Register<game::SwapableWeapon>("SwapableWeapon");
+    types.Register<game::SwapableWeaponStorage>("SwapableWeaponStorage");
+    types.Register<game::TemporaryObject>("TemporaryObject");
+
+    types.Register<game::BodyPart>("BodyPart");
+    types.Register<game::RagdollBone>("RagdollBone");
+    types.Register<game::RagdollController>("RagdollController");
+
+    types.Register<game::DeathCameraController>("DeathCameraController");
+    types.Register<game::LightRotation>("LightRotation");
+    types.Register<game::RotateToCamera>("RotateToCamera");
+    types.Register<game::SpiralCameraContoller>("SpiralCameraContoller");
+
+    types.Register<game::CustomButton>("CustomButton");
+    types.Register<game::LevelTitle>("LevelTitle");
 }
 
 }  // namespace app

@@ -6,7 +6,9 @@ void PlayerAttackController::Reflect(platform::TypeBuilder<PlayerAttackControlle
     type.Property("AimPathAssigned", &PlayerAttackController::AimPathAssigned)
         .Property("ReadyToShoot", &PlayerAttackController::ReadyToShoot)
         .Property("WeaponReloading", &PlayerAttackController::WeaponReloading)
-        .Property("InCombat", &PlayerAttackController::InCombat);
+        .Property("InCombat", &PlayerAttackController::InCombat)
+        .Property("AimPoint", &PlayerAttackController::AimPoint)
+        .Property("TargetsCount", &PlayerAttackController::TargetsCount);
 }
 
 void PlayerAttackController::Shoot(platform::Vec3 /*pressPosition*/) {

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "weapons/Projectile.h"
+
+namespace game {
+
+// A thrown knife: flies along the direction it was thrown in while spinning about its right axis.
+class KnifeProjectile : public Projectile {
+public:
+    // throwPower: push per second along `direction`; angularPower: spin per second.
+    void Throw(float throwPower, float angularPower, platform::Vec3 direction);
+};
+
+}  // namespace game
