@@ -1,6 +1,7 @@
 #pragma once
 
 #include "characters/Target.h"
+#include "platform/data/TypeRegistry.h"
 
 namespace game {
 
@@ -10,6 +11,8 @@ class RagdollController;
 // character (the hero, enemies, hostages) derive from it.
 class Character : public Target {
 public:
+    static void Reflect(platform::TypeBuilder<Character>& type);
+
     ~Character() override = 0;
 
     void Die() override;
@@ -22,8 +25,8 @@ private:
     void IntroduceBodyParts();
     void ActivateRagdoll();
 
-    // The character's ragdoll: its animation controller and its bones. Empty until the physical
-    // world's ragdoll is declared; a character without one has no bones to tag and nothing to switch.
+    // The character's ragdoll: its animation controller and its bones. A character without one has
+    // no bones to tag and nothing to switch.
     RagdollController* _ragdoll = nullptr;
 };
 
