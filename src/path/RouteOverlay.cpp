@@ -1,6 +1,8 @@
 #include "path/RouteOverlay.h"
 
+#include <cstddef>
 #include <utility>
+#include <vector>
 
 #include "path/Waypoint.h"
 #include "platform/engine/Engine.h"
@@ -36,14 +38,18 @@ platform::DebugShapeSet RouteOverlay::ShapesOf(const Waypoint& waypoint) {
     if (waypoint.PathToNext().empty()) {
         return shapes;
     }
+    const std::vector<Subpoint>& path = waypoint.PathToNext();
     platform::DebugLineStrip line{{}, SurfaceColor(waypoint.Surface())};
-    for (const Subpoint& point : waypoint.PathToNext()) {
+    for (const Subpoint& point : path) {
         line.points.push_back(point.Position());
-        if (waypoint.Trajectory() == TrajectoryType::JumpCurve) {
-            shapes.dots.push_back({point.Position(), DotColor, JumpSampleDotSize});
-        }
     }
     shapes.strips.push_back(std::move(line));
+    // A jump's ends are the two waypoints, which show their own dots.
+    if (waypoint.Trajectory() == TrajectoryType::JumpCurve) {
+        for (std::size_t i = 1; i + 1 < path.size(); ++i) {
+            shapes.dots.push_back({path[i].Position(), DotColor, JumpSampleDotSize});
+        }
+    }
     return shapes;
 }
 

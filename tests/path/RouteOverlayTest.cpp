@@ -65,6 +65,13 @@ std::vector<Vec3> Positions(const std::vector<game::Subpoint>& path) {
     return positions;
 }
 
+// The path's points but its two ends.
+std::vector<Vec3> Inside(const std::vector<game::Subpoint>& path) {
+    std::vector<Vec3> positions = Positions(path);
+    EXPECT_GE(positions.size(), 3u) << "a jump with no samples between its ends";
+    return positions.size() < 2 ? positions : std::vector<Vec3>(positions.begin() + 1, positions.end() - 1);
+}
+
 std::vector<Vec3> DotsOfSize(const DebugShapeSet& set, float size) {
     std::vector<Vec3> dots;
     for (const platform::DebugDot& dot : set.dots) {
@@ -91,9 +98,10 @@ TEST_P(RouteOverlaySegment, ShowsThePathAsALineInTheSurfacesColourWithADotOnTheW
     EXPECT_GE(set.strips[0].points.size(), 2u);
     EXPECT_EQ(set.strips[0].color, RouteOverlay::SurfaceColor(waypoint.Surface()));
     EXPECT_EQ(DotsOfSize(set, RouteOverlay::WaypointDotSize), std::vector<Vec3>{waypoint.Position()});
-    // Only a jump shows its samples: the other paths are plain lines between the waypoints' dots.
+    // Only a jump shows its samples, between its ends: the other paths are plain lines between the
+    // waypoints' dots.
     const std::vector<Vec3> samples = DotsOfSize(set, RouteOverlay::JumpSampleDotSize);
-    EXPECT_EQ(samples, GetParam().jump ? Positions(waypoint.PathToNext()) : std::vector<Vec3>{});
+    EXPECT_EQ(samples, GetParam().jump ? Inside(waypoint.PathToNext()) : std::vector<Vec3>{});
 }
 
 INSTANTIATE_TEST_SUITE_P(Route, RouteOverlaySegment,
@@ -119,7 +127,7 @@ TEST_F(RouteOverlayTest, ARecomputedPathReplacesTheOneShownBefore) {
     EXPECT_EQ(Shapes().Entries().size(), owners);
     ASSERT_EQ(Published(c).strips.size(), 1u);
     EXPECT_EQ(Published(c).strips[0].points, Positions(c.PathToNext()));
-    EXPECT_EQ(DotsOfSize(Published(c), RouteOverlay::JumpSampleDotSize), Positions(c.PathToNext()));
+    EXPECT_EQ(DotsOfSize(Published(c), RouteOverlay::JumpSampleDotSize), Inside(c.PathToNext()));
 }
 
 TEST_F(RouteOverlayTest, UnloadingTheRouteWithdrawsWhatItShowed) {
