@@ -14,14 +14,17 @@ namespace {
 
 constexpr const char* PlayHelp = R"(usage: stillshot play [OPTIONS]
 
-Opens the scene in a window: click or touch to play, Escape quits. Where no display is available it
-says so and runs headless, like `run`.
+Opens the scene in a window: click or touch to play, P shows or hides the route overlay, Escape
+quits. Where no display is available it says so and runs headless, like `run`.
 
   --window WxH         the window's size (default 540x960, a portrait phone)
   --fullscreen         fill the screen
   --screenshot FILE    render until real time --at, write a PNG and exit; frames then tick 1/60 s
   --at T               the real time of the picture, in seconds (with --screenshot)
                        (SDL_VIDEODRIVER=offscreen takes pictures with no display at all)
+  --overlay            start with the route overlay on: each waypoint's path as a line coloured by
+                       its surface (orange floor, magenta right wall, green left wall), waypoints
+                       and a jump's samples as white dots
   --scene INDEX|FILE   the scene to start in: a build index or a scene file (default 0)
   --seconds S, --frames N
                        end after S real seconds or N frames (default: when the window closes)
@@ -60,6 +63,7 @@ int RunWindow(const PlayOptions& options, frontend::Window& window) {
     play.fixedDelta = runOptions.frameDelta;
     play.seconds = runOptions.seconds;
     play.frames = runOptions.frames;
+    play.overlay = options.overlay;
     platform::Engine& engine = run.GetEngine();
     frontend::PlayLoop loop(window, engine);
     const int status = loop.Run(play, std::cerr);
@@ -83,6 +87,7 @@ PlayOptions ParsePlayOptions(const std::vector<std::string>& args) {
         options.window = ParseSize(value, option);
     });
     parser.AddFlag("--fullscreen", [&options](const std::string&) { options.fullscreen = true; });
+    parser.AddFlag("--overlay", [&options](const std::string&) { options.overlay = true; });
     parser.AddValue("--screenshot",
                     [&options](const std::string&, const std::string& value) { options.screenshot = value; });
     parser.AddValue("--at", [&at](const std::string& option, const std::string& value) {

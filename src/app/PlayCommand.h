@@ -16,6 +16,7 @@ struct PlayOptions {
     RunOptions run;
     platform::Vec2 window{540.0f, 960.0f};  // points; a portrait phone
     bool fullscreen = false;
+    bool overlay = false;  // the route overlay on from the first frame
     std::optional<std::filesystem::path> screenshot;
     double screenshotAt = 0.0;  // real seconds
 };

@@ -23,12 +23,16 @@ FrameRenderer::FrameRenderer(platform::Engine& engine)
     : _engine(engine),
       _textures(engine.GetLog()),
       _scene(engine.GetLog(), _textures, _sprites),
-      _ui(_textures, _sprites, LoadFont(engine.GetLog())) {}
+      _ui(_textures, _sprites, LoadFont(engine.GetLog())),
+      _debugShapes(_textures, _sprites) {}
 
 void FrameRenderer::Draw() {
     const platform::Vec2 size = _engine.ScreenSize();
     _scene.Draw(_engine, size);
     _vignette.Draw(_engine, size);
+    if (_overlay) {
+        _debugShapes.Draw(_engine, size);
+    }
     _ui.Draw(_engine, size);
 }
 

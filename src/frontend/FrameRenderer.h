@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "frontend/DebugShapeRenderer.h"
 #include "frontend/SceneRenderer.h"
 #include "frontend/SpriteBatch.h"
 #include "frontend/TextureCache.h"
@@ -15,13 +16,18 @@ class Engine;
 namespace frontend {
 
 // Draws one frame of the engine's loaded scenes into the current GL context's framebuffer, the
-// engine's screen size large: the world through its cameras, the post-processing vignette, then
-// the UI on top. Made once a context is current; GL objects live as long as it does.
+// engine's screen size large: the world through its cameras, the post-processing vignette, the
+// debug shapes when the overlay is on, then the UI on top. Made once a context is current; GL
+// objects live as long as it does.
 class FrameRenderer {
 public:
     explicit FrameRenderer(platform::Engine& engine);
 
     void Draw();
+
+    // The overlay of debug shapes (the route an author made), off at first.
+    bool Overlay() const { return _overlay; }
+    void SetOverlay(bool overlay) { _overlay = overlay; }
 
 private:
     platform::Engine& _engine;
@@ -30,6 +36,8 @@ private:
     SceneRenderer _scene;
     VignetteRenderer _vignette;
     UiRenderer _ui;
+    DebugShapeRenderer _debugShapes;
+    bool _overlay = false;
 };
 
 }  // namespace frontend

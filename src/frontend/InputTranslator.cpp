@@ -109,6 +109,9 @@ WindowRequest InputTranslator::Handle(const SDL_Event& event, platform::Engine& 
             if (event.key.keysym.sym == SDLK_ESCAPE) {
                 return WindowRequest::Quit;
             }
+            if (event.key.keysym.sym == OverlayKey) {
+                return event.key.repeat == 0 ? WindowRequest::ToggleOverlay : WindowRequest::None;
+            }
             if (event.key.repeat == 0) {
                 if (const auto key = KeyOf(event.key.keysym.sym)) {
                     engine.GetKeyboard().Press(*key);

@@ -31,7 +31,7 @@ void PlayLoop::FollowWindowSize() {
     _engine.SetScreenSize(_window.PixelSize());
 }
 
-bool PlayLoop::PumpEvents() {
+bool PlayLoop::PumpEvents(FrameRenderer& renderer) {
     bool running = true;
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) {
@@ -41,6 +41,9 @@ bool PlayLoop::PumpEvents() {
                 break;
             case WindowRequest::Resize:
                 FollowWindowSize();
+                break;
+            case WindowRequest::ToggleOverlay:
+                renderer.SetOverlay(!renderer.Overlay());
                 break;
             case WindowRequest::None:
                 break;
@@ -52,10 +55,11 @@ bool PlayLoop::PumpEvents() {
 int PlayLoop::Run(const PlaySettings& settings, std::ostream& err) {
     FollowWindowSize();
     FrameRenderer renderer(_engine);
+    renderer.SetOverlay(settings.overlay);
     platform::Trace& trace = _engine.GetTrace();
     if (settings.screenshot) {
         const long long frames = FramesUntil(settings.screenshotAt, settings.fixedDelta);
-        for (long long frame = 0; frame < frames && PumpEvents(); ++frame) {
+        for (long long frame = 0; frame < frames && PumpEvents(renderer); ++frame) {
             _engine.Tick(settings.fixedDelta);
         }
         renderer.Draw();
@@ -72,7 +76,7 @@ int PlayLoop::Run(const PlaySettings& settings, std::ostream& err) {
     const std::chrono::duration<double> refresh(1.0 / _window.RefreshRate());
     Clock::time_point last = Clock::now() - std::chrono::duration_cast<Clock::duration>(refresh);
     const platform::Time& time = _engine.GetTime();
-    while (PumpEvents()) {
+    while (PumpEvents(renderer)) {
         if ((settings.seconds && time.RealSinceStart() >= *settings.seconds) ||
             (settings.frames && static_cast<long long>(time.FrameCount()) >= *settings.frames)) {
             break;

@@ -12,6 +12,7 @@ class Engine;
 
 namespace frontend {
 
+class FrameRenderer;
 class Window;
 
 struct PlaySettings {
@@ -23,6 +24,8 @@ struct PlaySettings {
     // Without a picture: end after this much real time or this many frames (else on quit).
     std::optional<double> seconds;
     std::optional<long long> frames;
+    // Start with the route overlay on (P toggles it either way).
+    bool overlay = false;
 };
 
 // The window's frame loop over an engine with its scene loaded. Each frame: SDL's events become
@@ -39,8 +42,8 @@ public:
     int Run(const PlaySettings& settings, std::ostream& err);
 
 private:
-    // Handles the pending events; false once the player quits.
-    bool PumpEvents();
+    // Handles the pending events (P toggles the renderer's overlay); false once the player quits.
+    bool PumpEvents(FrameRenderer& renderer);
     void FollowWindowSize();
 
     Window& _window;

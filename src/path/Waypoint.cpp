@@ -6,6 +6,7 @@
 
 #include "characters/Target.h"
 #include "path/BezierPoint.h"
+#include "path/RouteOverlay.h"
 #include "platform/engine/Engine.h"
 #include "platform/fx/ParticleEffect.h"
 #include "platform/physics/PhysicsSettings.h"
@@ -116,22 +117,26 @@ void Waypoint::OnStart() {
     }
 }
 
+void Waypoint::OnDestroyed() {
+    RouteOverlay::Withdraw(*this);
+}
+
 void Waypoint::CalculateTrajectory() {
-    if (_nextWaypoint == nullptr) {
-        return;
+    if (_nextWaypoint != nullptr) {
+        _pathToNext.clear();
+        switch (_trajectory) {
+            case TrajectoryType::BezierCurve:
+                BezierPath();
+                break;
+            case TrajectoryType::JumpCurve:
+                JumpPath();
+                break;
+            default:
+                DirectPath();
+                break;
+        }
     }
-    _pathToNext.clear();
-    switch (_trajectory) {
-        case TrajectoryType::BezierCurve:
-            BezierPath();
-            break;
-        case TrajectoryType::JumpCurve:
-            JumpPath();
-            break;
-        default:
-            DirectPath();
-            break;
-    }
+    RouteOverlay::Publish(*this);
 }
 
 void Waypoint::DirectPath() {

@@ -21,13 +21,16 @@ class Target;
 // shape (straight, a Bézier curve or a ballistic jump), the surface the hero runs on, where the hero
 // looks, the targets fought along it and the confetti burst when the hero sets off. At start the
 // waypoint computes its path to the next waypoint once; moving waypoints later does not change it.
+// Every computation is shown in the window's route overlay, until the waypoint is destroyed.
 class Waypoint : public platform::Behaviour {
 public:
     static void Reflect(platform::TypeBuilder<Waypoint>& type);
 
     void OnStart() override;
+    void OnDestroyed() override;
 
     // Rebuilds the path to the next waypoint; without a next waypoint the path is left as it is.
+    // Either way the route overlay shows the path as it now is.
     void CalculateTrajectory();
     void LaunchConfetti();
     void SetPreviousWaypoint(Waypoint* waypoint) { _previousWaypoint = waypoint; }

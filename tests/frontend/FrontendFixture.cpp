@@ -53,11 +53,15 @@ void SceneEngine::Frames(int count) {
     }
 }
 
-frontend::Screenshot SceneEngine::Render() {
+frontend::FrameRenderer& SceneEngine::Renderer() {
     if (_renderer == nullptr) {
         _renderer = std::make_unique<frontend::FrameRenderer>(*engine);
     }
-    _renderer->Draw();
+    return *_renderer;
+}
+
+frontend::Screenshot SceneEngine::Render() {
+    Renderer().Draw();
     const platform::Vec2 size = engine->ScreenSize();
     return frontend::Screenshot::Capture(static_cast<int>(size.x), static_cast<int>(size.y));
 }

@@ -30,6 +30,8 @@ struct SceneEngine {
     void Frames(int count);
     // Draws the current state with the scene's one frame renderer and reads the picture back.
     frontend::Screenshot Render();
+    // The scene's one frame renderer, made on first use.
+    frontend::FrameRenderer& Renderer();
     // The pixel where the main camera sees a world point, from the bottom-left corner.
     platform::Vec2 Project(platform::Vec3 world) const;
 

@@ -133,6 +133,16 @@ TEST(InputTranslator, KeysReachTheKeyboardOnceAndEscapeOrClosingQuits) {
               WindowRequest::Resize);
 }
 
+TEST(InputTranslator, PTogglesTheOverlayOncePerPressAndNeverReachesTheGame) {
+    testing_support::TestEngine test;
+    InputTranslator translator;
+    platform::Engine& engine = *test.engine;
+    EXPECT_EQ(translator.Handle(KeyDown(SDLK_p), engine, Points, Pixels), WindowRequest::ToggleOverlay);
+    EXPECT_EQ(translator.Handle(KeyDown(SDLK_p, 1), engine, Points, Pixels), WindowRequest::None)
+        << "holding P down must not make the overlay flicker";
+    EXPECT_FALSE(engine.GetKeyboard().WentDown(platform::Key::P));
+}
+
 TEST(InputTranslator, MapsEveryKeyTheEngineNamesAndNoOther) {
     struct Case {
         SDL_Keycode sdl;

@@ -74,6 +74,24 @@ TEST(PlayCommand, WritesAPictureOfTheWindowSizeShowingTheScene) {
     EXPECT_LT(picture->Pixels()[centre + 2], 40);
 }
 
+TEST(PlayCommand, OverlayFlagDrawsTheRouteOverThePicture) {
+    testing_support::TemporaryFolder folder;
+    const auto shot = [&](const std::string& name, std::vector<std::string> extra) {
+        const auto file = folder.Path() / name;
+        std::vector<std::string> args{"--scene", (FixtureAssets / "scenes" / "Route.json").string(),
+                                      "--screenshot", file.string(), "--at", "0.1"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        const Outcome outcome = Play(folder, Offscreen, args);
+        EXPECT_EQ(outcome.status, 0) << outcome.err;
+        return ReadFile(file);
+    };
+    const std::string plain = shot("plain.png", {});
+    const std::string overlaid = shot("overlaid.png", {"--overlay"});
+    ASSERT_FALSE(plain.empty());
+    ASSERT_FALSE(overlaid.empty());
+    EXPECT_FALSE(plain == overlaid);
+}
+
 TEST(PlayCommand, FeedsTheInputScriptToTheWindowedGame) {
     testing_support::TemporaryFolder folder;
     const auto input = folder.Write("tap.json", R"([{"at": 0.5, "click": "Canvas/Tap Surface"}])");

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/engine/EngineService.h"
+#include "platform/render/DebugShapes.h"
 
 namespace platform {
 
@@ -11,7 +12,8 @@ class Engine;
 class TrailRenderer;
 
 // Keeps the live cameras (for the main camera and the drawing order) and records the live trails
-// at the end of every frame, after everything has moved.
+// at the end of every frame, after everything has moved. Holds the debug shapes published for the
+// window's overlay.
 class RenderService : public EngineService {
 public:
     explicit RenderService(Engine& engine) : _engine(engine) {}
@@ -25,12 +27,16 @@ public:
     // The live cameras in drawing order: ascending depth, then the order in which they became live.
     std::vector<Camera*> Cameras() const;
 
+    DebugShapes& Shapes() { return _shapes; }
+    const DebugShapes& Shapes() const { return _shapes; }
+
     void OnEndOfFrame() override;
 
 private:
     Engine& _engine;
     std::vector<Camera*> _cameras;  // in the order they became live
     std::vector<TrailRenderer*> _trails;
+    DebugShapes _shapes;
 };
 
 }  // namespace platform
