@@ -3,11 +3,15 @@
 #include "camera/LightRotation.h"
 #include "camera/RotateToCamera.h"
 #include "camera/SpiralCameraContoller.h"
+#include "characters/Character.h"
+#include "characters/Target.h"
 #include "combat/PlayerAttackController.h"
 #include "flow/ButtonsActions.h"
 #include "flow/EventsManager.h"
 #include "flow/LevelManager.h"
 #include "flow/TapHandler.h"
+#include "path/BezierPoint.h"
+#include "path/Waypoint.h"
 #include "platform/data/TypeRegistry.h"
 #include "ui/CustomButton.h"
 #include "ui/LevelTitle.h"
@@ -25,6 +29,11 @@ void RegisterGameTypes(platform::TypeRegistry& types) {
     types.Register<game::RotateToCamera>("RotateToCamera");
     types.Register<game::LevelTitle>("LevelTitle");
     types.Register<game::CustomButton>("CustomButton");
+    types.Register<game::BezierPoint>("BezierPoint");
+    types.Register<game::Waypoint>("Waypoint");
+    // A base type is registered before the types built on it.
+    types.Register<game::Target>("Target");
+    types.Register<game::Character, game::Target>("Character");
 }
 
 }  // namespace app

@@ -1,0 +1,109 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <string>
+
+#include "characters/Character.h"
+#include "characters/Target.h"
+#include "support/CaseName.h"
+#include "support/GameTestEngine.h"
+
+namespace {
+
+// A kind of target that counts how often its start-up ran.
+class CountingTarget : public game::Target {
+public:
+    int inits = 0;
+
+protected:
+    void Init() override { ++inits; }
+};
+
+// The smallest character: a body whose ragdoll is not authored.
+class BareCharacter : public game::Character {};
+
+class TargetTest : public ::testing::Test {
+protected:
+    testing_support::GameTestEngine world;
+
+    platform::Scene& Load(const std::string& objects) {
+        const auto file = world.folder.Write("targets.json", R"({"objects": [)" + objects + "]}");
+        platform::LoadErrors errors;
+        EXPECT_TRUE(world.engine->Scenes().LoadFileNow(file, errors)) << errors.Format();
+        world.Frames(1);
+        return *world.engine->Scenes().ActiveScene();
+    }
+};
+
+TEST_F(TargetTest, StartRunsTheKindsOwnInitOnce) {
+    CountingTarget& target = world.Create("Crate").AddComponent<CountingTarget>();
+    world.Frames(5);
+    EXPECT_EQ(target.inits, 1);
+}
+
+TEST_F(TargetTest, ATargetNoWaypointListsKeepsAnEmptyGroupOfItsOwn) {
+    platform::Scene& scene = Load(R"({"name": "A", "components": [{"type": "Target"}]},
+                                     {"name": "B", "components": [{"type": "Target"}]})");
+    auto& a = *scene.Find("A")->GetComponent<game::Target>();
+    auto& b = *scene.Find("B")->GetComponent<game::Target>();
+    EXPECT_TRUE(a.TargetsGroup().empty());
+    a.TargetsGroup().push_back(&a);
+    EXPECT_TRUE(b.TargetsGroup().empty()) << "two ungrouped targets share nothing";
+}
+
+// Every kind of target dies once and stays dead; a character without a ragdoll dies all the same.
+struct DyingCase {
+    const char* name;
+    std::function<game::Target&(platform::SceneObject&)> make;
+};
+
+class TargetDyingTest : public TargetTest, public ::testing::WithParamInterface<DyingCase> {};
+
+TEST_P(TargetDyingTest, DieMakesTheTargetDeadForGood) {
+    game::Target& target = GetParam().make(world.Create("Body"));
+    world.Frames(1);
+    EXPECT_FALSE(target.IsDead());
+    target.Die();
+    EXPECT_TRUE(target.IsDead());
+    world.Frames(3);
+    target.Die();
+    EXPECT_TRUE(target.IsDead());
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, TargetDyingTest,
+                         ::testing::Values(DyingCase{"Target",
+                                                     [](platform::SceneObject& o) -> game::Target& {
+                                                         return o.AddComponent<game::Target>();
+                                                     }},
+                                           DyingCase{"CharacterWithoutRagdoll",
+                                                     [](platform::SceneObject& o) -> game::Target& {
+                                                         return o.AddComponent<BareCharacter>();
+                                                     }}),
+                         testing_support::CaseName());
+
+TEST_F(TargetTest, RandomMarkWithOneMarkAlwaysReturnsIt) {
+    platform::Scene& scene = Load(R"({"name": "Head", "id": "head"},
+        {"name": "Enemy", "components": [{"type": "Target", "_aimMarks": ["#head"]}]})");
+    const auto& target = *scene.Find("Enemy")->GetComponent<game::Target>();
+    for (int draw = 0; draw < 20; ++draw) {
+        EXPECT_EQ(target.RandomMark(), scene.Find("Head"));
+    }
+}
+
+TEST_F(TargetTest, RandomMarkDrawsEveryMarkAndNothingElse) {
+    platform::Scene& scene = Load(R"({"name": "Head", "id": "head"}, {"name": "Chest", "id": "chest"},
+        {"name": "Legs", "id": "legs"},
+        {"name": "Enemy", "components": [{"type": "Target", "_aimMarks": ["#head", "#chest", "#legs"]}]})");
+    const auto& target = *scene.Find("Enemy")->GetComponent<game::Target>();
+    std::map<const platform::SceneObject*, int> drawn;
+    for (int draw = 0; draw < 300; ++draw) {
+        ++drawn[target.RandomMark()];
+    }
+    ASSERT_EQ(drawn.size(), 3u);
+    for (const char* mark : {"Head", "Chest", "Legs"}) {
+        EXPECT_GT(drawn[scene.Find(mark)], 50) << mark << " is drawn about a third of the time";
+    }
+}
+
+}  // namespace
