@@ -11,6 +11,8 @@
 #include "flow/LevelManager.h"
 #include "flow/TapHandler.h"
 #include "path/BezierPoint.h"
+#include "path/MoveAndAnimSpeedRatio.h"
+#include "path/PlayerMovementController.h"
 #include "path/Waypoint.h"
 #include "platform/data/TypeRegistry.h"
 #include "ui/CustomButton.h"
@@ -30,6 +32,8 @@ void RegisterGameTypes(platform::TypeRegistry& types) {
     types.Register<game::LevelTitle>("LevelTitle");
     types.Register<game::CustomButton>("CustomButton");
     types.Register<game::BezierPoint>("BezierPoint");
+    types.Register<game::MoveAndAnimSpeedRatio>("MoveAndAnimSpeedRatio");
+    types.Register<game::PlayerMovementController>("PlayerMovementController");
     types.Register<game::Waypoint>("Waypoint");
     // A base type is registered before the types built on it.
     types.Register<game::Target>("Target");
