@@ -13,6 +13,7 @@
 #include "path/BezierPoint.h"
 #include "path/MoveAndAnimSpeedRatio.h"
 #include "path/PlayerMovementController.h"
+#include "path/PlayerRotateController.h"
 #include "path/Waypoint.h"
 #include "platform/data/TypeRegistry.h"
 #include "ui/CustomButton.h"
@@ -34,6 +35,7 @@ void RegisterGameTypes(platform::TypeRegistry& types) {
     types.Register<game::BezierPoint>("BezierPoint");
     types.Register<game::MoveAndAnimSpeedRatio>("MoveAndAnimSpeedRatio");
     types.Register<game::PlayerMovementController>("PlayerMovementController");
+    types.Register<game::PlayerRotateController>("PlayerRotateController");
     types.Register<game::Waypoint>("Waypoint");
     // A base type is registered before the types built on it.
     types.Register<game::Target>("Target");
