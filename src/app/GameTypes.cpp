@@ -15,6 +15,7 @@
 #include "path/PlayerMovementController.h"
 #include "path/PlayerRotateController.h"
 #include "path/Waypoint.h"
+#include "path/WaypointsHandler.h"
 #include "platform/data/TypeRegistry.h"
 #include "ui/CustomButton.h"
 #include "ui/LevelTitle.h"
@@ -37,6 +38,7 @@ void RegisterGameTypes(platform::TypeRegistry& types) {
     types.Register<game::PlayerMovementController>("PlayerMovementController");
     types.Register<game::PlayerRotateController>("PlayerRotateController");
     types.Register<game::Waypoint>("Waypoint");
+    types.Register<game::WaypointsHandler>("WaypointsHandler");
     // A base type is registered before the types built on it.
     types.Register<game::Target>("Target");
     types.Register<game::Character, game::Target>("Character");
