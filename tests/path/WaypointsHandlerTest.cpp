@@ -10,6 +10,7 @@
 #include "path/Waypoint.h"
 #include "path/WaypointsHandler.h"
 #include "platform/anim/AnimationController.h"
+#include "platform/fx/ParticleEffect.h"
 #include "support/CaseName.h"
 #include "support/GameTestEngine.h"
 
@@ -186,6 +187,31 @@ INSTANTIATE_TEST_SUITE_P(
                   {"name": "B", "id": "b", "position": [0, 0, 10], "components": [{"type": "Waypoint"}]})",
                   0, 0, {0, 0, 0}}),
     testing_support::CaseName());
+
+TEST_F(TraversalTest, SettingOffOnASegmentBurstsItsConfettiOnce) {
+    LoadRoute(6, R"({"name": "A", "id": "a", "components": [{"type": "Waypoint", "_nextWaypoint": "#b",
+                      "_confetti": ["#burst"]}]},
+                    {"name": "B", "id": "b", "position": [0, 0, 1], "components": [{"type": "Waypoint"}]},
+                    {"name": "Burst", "id": "burst", "active": false,
+                     "components": [{"type": "ParticleEffect", "_playOnAwake": false}]})");
+    platform::SceneObject& burst = WaypointObject("Burst");
+    world.Frames(30);
+    EXPECT_FALSE(burst.ActiveSelf());
+    EventsManager::Instance->StartMoving();
+    world.Frames(1);
+    EXPECT_TRUE(burst.ActiveSelf());
+    EXPECT_TRUE(burst.GetComponent<platform::ParticleEffect>()->IsEmitting());
+}
+
+TEST_F(TraversalTest, TheHeroFacesTheStartWaypointsSpecialLookPointFromItsCreation) {
+    LoadRoute(6, R"({"name": "A", "id": "a", "position": [0, 0, 5],
+                      "components": [{"type": "Waypoint", "_specialLookPoint": "#look"}]},
+                    {"name": "Look", "id": "look", "position": [10, 0, 0]})");
+    // Looked at from where the hero was created, the origin, before it stood on the start waypoint.
+    EXPECT_LT(platform::math::Angle(hero->GetTransform().Rotation(), platform::math::LookRotation({1, 0, 0})),
+              1e-3f);
+    EXPECT_EQ(HeroPosition(), Vec3(0, 0, 5));
+}
 
 TEST_F(TraversalTest, DistancesCountThePathLeftFromTheHero) {
     LoadRoute(5, R"({"name": "A", "id": "a", "components": [{"type": "Waypoint"}]})");
