@@ -4,6 +4,7 @@
 
 #include "app/GameEngine.h"
 #include "app/InputScript.h"
+#include "app/RouteValidation.h"
 #include "platform/anim/AnimationSet.h"
 #include "platform/data/SceneLoader.h"
 #include "platform/data/Template.h"
@@ -91,14 +92,20 @@ void ValidateFile(platform::Engine& engine, platform::SceneLoader& loader, const
     const platform::AssetSource source{name, file, engine.Assets()};
     if (IsIn(name, "scenes/") || (document->is_object() && document->contains("objects"))) {
         ++report.scenes;
-        loader.BuildScene(*document, name, scratch, found);
+        if (loader.BuildScene(*document, name, scratch, found)) {
+            CheckRoutes(*document, name, scratch, found);
+        }
     } else if (IsIn(name, "templates/") || (document->is_object() && document->contains("root"))) {
         ++report.templates;
         // Read from the file itself: a template under test may lie outside the assets folder.
         const auto copied = platform::Template::LoadAsset(source, found);
         if (copied != nullptr) {
             copied->SetAssetName(name);
+            const std::size_t before = found.Count();
             loader.BuildTemplate(*copied, scratch, nullptr, found);
+            if (found.Count() == before) {
+                CheckRoutes(*document, name, scratch, found);
+            }
         }
     } else if (name != "build.json") {
         ++report.otherJson;

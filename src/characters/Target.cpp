@@ -21,6 +21,9 @@ void Target::Die() {
 }
 
 platform::SceneObject* Target::RandomMark() const {
+    if (_aimMarks.empty()) {
+        return nullptr;
+    }
     const auto count = static_cast<std::int32_t>(_aimMarks.size());
     return _aimMarks[static_cast<std::size_t>(GetEngine().GetRandom().Range(0, count))];
 }

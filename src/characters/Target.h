@@ -25,7 +25,7 @@ public:
 
     std::vector<Target*>& TargetsGroup() const { return *_targetsGroup; }
     const std::vector<platform::SceneObject*>& AimMarks() const { return _aimMarks; }
-    // One aim mark drawn uniformly; the list must hold at least one.
+    // One aim mark drawn uniformly; none when no mark is authored.
     platform::SceneObject* RandomMark() const;
     bool IsDead() const { return _isDead; }
 

@@ -79,10 +79,12 @@ void Waypoint::Reflect(platform::TypeBuilder<Waypoint>& type) {
     type.Field("_nextWaypoint", &Waypoint::_nextWaypoint)
         .Field("_trajectory", &Waypoint::_trajectory)
         .Field("_surface", &Waypoint::_surface)
+        // Intermediate control points, and curve samples (at least one: the curve is sampled at 1/S).
         .Field("_bezierPointsCount", &Waypoint::_bezierPointsCount, platform::NumberRange::Between(0, 1000))
         .Field("_bezierSegmentsCount", &Waypoint::_bezierSegmentsCount,
                platform::NumberRange::Above(0, 10000))
-        .Field("_jumpAngle", &Waypoint::_jumpAngle)
+        .Field("_jumpAngle", &Waypoint::_jumpAngle)  // degrees, clamped when the path is computed
+        // Seconds; a step of 0 would stack every sample of a jump on its start.
         .Field("_trajectoryTimeStep", &Waypoint::_trajectoryTimeStep, platform::NumberRange::Above(0.0, 10.0))
         .Field("_baseLookOption", &Waypoint::_baseLookOption)
         .Field("_extraLookOption", &Waypoint::_extraLookOption)
@@ -178,31 +180,44 @@ void Waypoint::RebuildBezierPolygon() {
     _bezierPoints.push_back(&_nextWaypoint->Object());
 }
 
-void Waypoint::JumpPath() {
-    ClearBezierInfo();
-    const platform::Vec3 start = Position();
-    const platform::Vec3 target = _nextWaypoint->Position();
-    const platform::Vec3 toTarget = target - start;
-    // The jump falls under twice the gravity that rigid bodies feel.
-    const platform::Vec3 gravity = 2.0f * Gravity();
+Waypoint::JumpLaunch Waypoint::Launch() const {
+    const platform::Vec3 toTarget = _nextWaypoint->Position() - Position();
     const float x = std::hypot(toTarget.x, toTarget.z);
     const float y = toTarget.y;
-
-    _jumpAngle = AngleClamp(_jumpAngle, PitchOf(toTarget));
-    const float theta = _jumpAngle * Pi / 180.0f;
+    const float angle = AngleClamp(_jumpAngle, PitchOf(toTarget));
+    // Launched along the line to the target or below it, with no distance to cover sideways, or under
+    // no downward pull, no speed carries the hero onto the target: the formula gives 0 or infinity.
+    const float lineElevation = std::atan2(y, x) * DegreesPerRadian;
+    if (!(x > 0.0f && JumpGravity().y < 0.0f && angle > lineElevation)) {
+        return {angle, 0.0f};
+    }
+    const float theta = angle * Pi / 180.0f;
     const float cosine = std::cos(theta);
     const float speed =
-        std::sqrt(std::abs(gravity.y * x * x / (2.0f * cosine * cosine * (y - x * std::tan(theta)))));
-    // No arc joins a target straight above or below, one along the launch line itself, or one under
-    // no gravity: the speed comes out 0 or infinite, and the hero goes straight instead.
-    if (!std::isfinite(speed) || speed <= 0.0f) {
+        std::sqrt(std::abs(JumpGravity().y * x * x / (2.0f * cosine * cosine * (y - x * std::tan(theta)))));
+    return {angle, std::isfinite(speed) ? speed : 0.0f};
+}
+
+bool Waypoint::HasJumpArc() const {
+    return _nextWaypoint != nullptr && Launch().speed > 0.0f;
+}
+
+void Waypoint::JumpPath() {
+    ClearBezierInfo();
+    const JumpLaunch jump = Launch();
+    _jumpAngle = jump.angle;
+    if (jump.speed <= 0.0f) {
         DirectPath();
         return;
     }
-    _jumpVelocity = speed;
+    _jumpVelocity = jump.speed;
 
-    const platform::Quat launch = platform::math::FromEuler({-_jumpAngle, YawOf(toTarget), 0.0f});
-    const platform::Vec3 velocity = speed * (launch * GetTransform().Forward());
+    const platform::Vec3 start = Position();
+    const platform::Vec3 target = _nextWaypoint->Position();
+    const platform::Vec3 toTarget = target - start;
+    const platform::Vec3 gravity = JumpGravity();
+    const platform::Quat elevation = platform::math::FromEuler({-_jumpAngle, YawOf(toTarget), 0.0f});
+    const platform::Vec3 velocity = jump.speed * (elevation * GetTransform().Forward());
     for (int k = 0; k < MaxJumpSamples; ++k) {
         const float t = _trajectoryTimeStep * static_cast<float>(k);
         const platform::Vec3 sample = start + velocity * t + (gravity * t * t) / 2.0f;
@@ -232,9 +247,10 @@ bool Waypoint::EquateWithRange(float comparedValue, float rangeValue, float rang
     return rangeValue - range < comparedValue && comparedValue < rangeValue + range;
 }
 
-platform::Vec3 Waypoint::Gravity() const {
+// The jump falls under twice the gravity that rigid bodies feel.
+platform::Vec3 Waypoint::JumpGravity() const {
     const auto* physics = GetEngine().Service<platform::PhysicsWorld>();
-    return physics != nullptr ? physics->Gravity() : platform::PhysicsSettings{}.gravity;
+    return 2.0f * (physics != nullptr ? physics->Gravity() : platform::PhysicsSettings{}.gravity);
 }
 
 void Waypoint::LaunchConfetti() {

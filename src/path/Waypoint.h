@@ -34,6 +34,9 @@ public:
     // Change tests against the last position seen; each stores the position it reports as changed.
     bool PositionWasChanged();
     bool NextPositionWasChanged();
+    // Whether a ballistic arc joins this waypoint to the next at the clamped launch angle; a jump
+    // without one goes straight to the next waypoint.
+    bool HasJumpArc() const;
 
     platform::Vec3 Position() const;
     Waypoint* NextWaypoint() const { return _nextWaypoint; }
@@ -57,6 +60,14 @@ public:
     platform::SceneObject* CombatLookPoint() const { return _combatLookPoint; }
 
 private:
+    // The launch of a jump: the clamped elevation (degrees) and the speed (world units per second),
+    // 0 when no arc reaches the next waypoint.
+    struct JumpLaunch {
+        float angle = 0.0f;
+        float speed = 0.0f;
+    };
+
+    JumpLaunch Launch() const;
     void DirectPath();
     void BezierPath();
     void JumpPath();
@@ -67,7 +78,7 @@ private:
     void ClearBezierInfo();
     // Strictly inside (rangeValue - range, rangeValue + range).
     bool EquateWithRange(float comparedValue, float rangeValue, float range) const;
-    platform::Vec3 Gravity() const;
+    platform::Vec3 JumpGravity() const;
 
     Waypoint* _nextWaypoint = nullptr;
     TrajectoryType _trajectory = TrajectoryType::Direct;

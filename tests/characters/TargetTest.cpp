@@ -91,6 +91,11 @@ TEST_F(TargetTest, RandomMarkWithOneMarkAlwaysReturnsIt) {
     }
 }
 
+TEST_F(TargetTest, RandomMarkWithoutMarksIsNone) {
+    platform::Scene& scene = Load(R"({"name": "Barrel", "components": [{"type": "Target"}]})");
+    EXPECT_EQ(scene.Find("Barrel")->GetComponent<game::Target>()->RandomMark(), nullptr);
+}
+
 TEST_F(TargetTest, RandomMarkDrawsEveryMarkAndNothingElse) {
     platform::Scene& scene = Load(R"({"name": "Head", "id": "head"}, {"name": "Chest", "id": "chest"},
         {"name": "Legs", "id": "legs"},
