@@ -96,8 +96,8 @@ float WaypointsHandler::GetDistancePercentage(platform::Vec3 startPosition, plat
 
 platform::Routine WaypointsHandler::Moving() {
     Waypoint& waypoint = *_currentWaypoint;
-    // The path is computed once at the waypoint's start and never changes while the level runs.
-    const std::vector<Subpoint>& path = waypoint.PathToNext();
+    // A copy: the segment's steps index into it across frames, whatever happens to the waypoint's list.
+    const std::vector<Subpoint> path = waypoint.PathToNext();
     const float generalDistance = GetDistance(path);
     float generalDistPercentage = 1.0f;
     BeginSegment(waypoint);
