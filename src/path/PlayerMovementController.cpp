@@ -21,7 +21,8 @@ void PlayerMovementController::Reflect(platform::TypeBuilder<PlayerMovementContr
 
 void PlayerMovementController::OnStart() {
     if (EventsManager::Instance != nullptr) {
-        _defeat = EventsManager::Instance->OnDefeat.Subscribe(this, &PlayerMovementController::DisableMoveAnimations);
+        _defeat = EventsManager::Instance->OnDefeat.Subscribe(
+            this, &PlayerMovementController::DisableMoveAnimations);
     }
 }
 
@@ -47,7 +48,8 @@ void PlayerMovementController::CalculateSpeed(const Waypoint& waypoint, int subp
         // sample time of scaled time, which replays the ballistic timing of the arc.
         const auto& path = waypoint.PathToNext();
         const auto index = static_cast<std::size_t>(subpointIndex);
-        speed = glm::distance(path[index + 1].Position(), path[index].Position()) / waypoint.TrajectoryTimeStep();
+        speed =
+            glm::distance(path[index + 1].Position(), path[index].Position()) / waypoint.TrajectoryTimeStep();
     } else if (waypoint.Surface() == InteractableSurface::WallRight ||
                waypoint.Surface() == InteractableSurface::WallLeft) {
         speed *= WallSpeedFactor;

@@ -42,7 +42,8 @@ void PlayerRotateController::LookByBaseOption(const Waypoint& waypoint) {
     switch (waypoint.DefaultLookOption()) {
         case BaseLookOption::Forward:
             if (_movementController != nullptr) {
-                TurnToward(platform::math::LookRotation(_movementController->MovementDirection()), BaseTurnRate);
+                TurnToward(platform::math::LookRotation(_movementController->MovementDirection()),
+                           BaseTurnRate);
             }
             break;
         case BaseLookOption::NextPoint:
@@ -86,9 +87,15 @@ void PlayerRotateController::Tilt(const Waypoint& wp) {
     platform::Transform& hero = GetTransform();
     platform::Vec3 angles = hero.LocalEulerAngles();
     switch (wp.Surface()) {
-        case InteractableSurface::WallRight: angles.z = WallRoll; break;
-        case InteractableSurface::WallLeft: angles.z = -WallRoll; break;
-        case InteractableSurface::Floor: angles.z = 0.0f; break;
+        case InteractableSurface::WallRight:
+            angles.z = WallRoll;
+            break;
+        case InteractableSurface::WallLeft:
+            angles.z = -WallRoll;
+            break;
+        case InteractableSurface::Floor:
+            angles.z = 0.0f;
+            break;
     }
     hero.SetLocalRotation(platform::math::Slerp(hero.LocalRotation(), platform::math::FromEuler(angles),
                                                 TiltRate * GetTime().DeltaTime()));

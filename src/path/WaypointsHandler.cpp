@@ -86,7 +86,8 @@ float WaypointsHandler::GetDistance(const std::vector<Subpoint>& subpoints, std:
     return distance;
 }
 
-float WaypointsHandler::GetDistancePercentage(platform::Vec3 startPosition, platform::Vec3 finalPosition) const {
+float WaypointsHandler::GetDistancePercentage(platform::Vec3 startPosition,
+                                              platform::Vec3 finalPosition) const {
     const float stepLength = glm::distance(finalPosition, startPosition);
     if (stepLength == 0.0f) {
         return 0.0f;  // a step of no length is over as soon as it is taken

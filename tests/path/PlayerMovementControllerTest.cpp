@@ -32,8 +32,8 @@ protected:
                 {"type": "MoveAndAnimSpeedRatio", "_movementSpeedRatio": )" +
                              std::to_string(speedRatio) + R"(},
                 {"type": "PlayerMovementController", "_playerAnimator": "#hero", "_speedAnimRatio": "#hero",
-                 "_defaultSpeed": )" + std::to_string(defaultSpeed) +
-                             "}]}, " + waypoints + "]}");
+                 "_defaultSpeed": )" +
+                             std::to_string(defaultSpeed) + "}]}, " + waypoints + "]}");
         platform::LoadErrors errors;
         ASSERT_TRUE(world.engine->Scenes().LoadFileNow(file, errors)) << errors.Format();
         world.Frames(1);
@@ -59,7 +59,8 @@ protected:
 
 // Two waypoints 100 units apart: `from` with the given trajectory and surface.
 std::string Segment(const char* trajectory, const char* surface) {
-    return std::string(R"({"name": "From", "components": [{"type": "Waypoint", "_nextWaypoint": "#to", "_trajectory": ")") +
+    return std::string(
+               R"({"name": "From", "components": [{"type": "Waypoint", "_nextWaypoint": "#to", "_trajectory": ")") +
            trajectory + R"(", "_surface": ")" + surface + R"("}]},
             {"name": "To", "id": "to", "position": [0, 0, 100], "components": [{"type": "Waypoint"}]})";
 }
@@ -142,11 +143,14 @@ class LocomotionJumpTest : public LocomotionTest, public ::testing::WithParamInt
 
 TEST_P(LocomotionJumpTest, TakesOffAndLandsInTheLastTenthOfASegment) {
     const JumpCase& c = GetParam();
-    Load(5, 5, std::string(R"({"name": "From", "components": [{"type": "Waypoint", "_nextWaypoint": "#next", "_trajectory": ")") +
-                   c.from + R"("}]},
+    Load(
+        5, 5,
+        std::string(
+            R"({"name": "From", "components": [{"type": "Waypoint", "_nextWaypoint": "#next", "_trajectory": ")") +
+            c.from + R"("}]},
           {"name": "Next", "id": "next", "position": [0, 0, 10],
            "components": [{"type": "Waypoint", "_nextWaypoint": "#end", "_trajectory": ")" +
-                   c.next + R"("}]},
+            c.next + R"("}]},
           {"name": "End", "id": "end", "position": [0, 0, 20], "components": [{"type": "Waypoint"}]})");
     body->SetBool("Jump", c.jumpBefore);
     movement->SetJumpAnims(At("From"), c.remaining);
@@ -176,7 +180,8 @@ TEST_F(LocomotionTest, ArrivalStopsTheRunAndDefeatFreezesTheBodyAnimation) {
 TEST(MoveAndAnimSpeedRatio, AZeroRatioIsRefusedWithItsFileAndPlace) {
     testing_support::GameTestEngine world;
     const auto file = world.folder.Write(
-        "ratio.json", R"({"objects": [{"name": "Hero", "components": [{"type": "MoveAndAnimSpeedRatio", "_movementSpeedRatio": 0}]}]})");
+        "ratio.json",
+        R"({"objects": [{"name": "Hero", "components": [{"type": "MoveAndAnimSpeedRatio", "_movementSpeedRatio": 0}]}]})");
     platform::LoadErrors errors;
     EXPECT_FALSE(world.engine->Scenes().LoadFileNow(file, errors));
     const std::string report = errors.Format();

@@ -30,12 +30,12 @@ protected:
     game::PlayerMovementController* movement = nullptr;
 
     void Load(const std::string& objects) {
-        const auto file = world.folder.Write(
-            "view.json", R"({"objects": [{"name": "Hero", "id": "hero", "components": [
+        const auto file =
+            world.folder.Write("view.json", R"({"objects": [{"name": "Hero", "id": "hero", "components": [
                 {"type": "PlayerMovementController"},
                 {"type": "PlayerRotateController", "_movementController": "#hero"}]},
               {"name": "Special", "id": "special", "position": [-10, 0, 0]}, )" +
-                             objects + "]}");
+                                                objects + "]}");
         platform::LoadErrors errors;
         ASSERT_TRUE(world.engine->Scenes().LoadFileNow(file, errors)) << errors.Format();
         world.Frames(1);
@@ -64,9 +64,9 @@ struct LookCase {
     const char* name;
     std::string fromFields;
     bool nextIsLast;
-    float remaining;                     // fraction of the segment still to run
-    std::optional<Vec3> lookedAt;        // the point the hero turns toward; none: it holds still
-    float rate;                          // shares of the remaining angle per second
+    float remaining;               // fraction of the segment still to run
+    std::optional<Vec3> lookedAt;  // the point the hero turns toward; none: it holds still
+    float rate;                    // shares of the remaining angle per second
 };
 
 class ViewRotationLookTest : public ViewRotationTest, public ::testing::WithParamInterface<LookCase> {};
@@ -89,25 +89,28 @@ INSTANTIATE_TEST_SUITE_P(
     Options, ViewRotationLookTest,
     ::testing::Values(
         LookCase{"ForwardFollowsTheMotion", "", false, 0.8f, Vec3(-10, 0, 10), 5},
-        LookCase{"NextPointOutsideTheWindow", R"(, "_baseLookOption": "NextPoint")", false, 0.8f, Vec3(10, 0, 0), 5},
+        LookCase{"NextPointOutsideTheWindow", R"(, "_baseLookOption": "NextPoint")", false, 0.8f,
+                 Vec3(10, 0, 0), 5},
         LookCase{"NoneHoldsStill", R"(, "_baseLookOption": "None")", false, 0.8f, std::nullopt, 0},
         LookCase{"SpecialPointInsideTheWindow",
                  R"(, "_extraLookOption": "SpecialPoint", "_specialLookPoint": "#special")", false, 0.5f,
                  Vec3(-10, 0, 0), 2},
-        LookCase{"SpecialPointAtTheClosingEdge",
-                 R"(, "_extraLookOption": "SpecialPoint", "_specialLookPoint": "#special", "_stopRotationThreshold": 0.2)",
-                 false, 0.2f, Vec3(-10, 0, 0), 2},
-        LookCase{"SpecialPointPastTheWindowFallsBack",
-                 R"(, "_extraLookOption": "SpecialPoint", "_specialLookPoint": "#special", "_stopRotationThreshold": 0.2)",
-                 false, 0.1f, Vec3(-10, 0, 10), 5},
-        LookCase{"SpecialPointMissingHoldsStillInsideTheWindow", R"(, "_extraLookOption": "SpecialPoint")", false,
-                 0.3f, std::nullopt, 0},
-        LookCase{"SpecialPointMissingFallsBackOutsideTheWindow", R"(, "_extraLookOption": "SpecialPoint")", false,
-                 0.7f, Vec3(-10, 0, 10), 5},
+        LookCase{
+            "SpecialPointAtTheClosingEdge",
+            R"(, "_extraLookOption": "SpecialPoint", "_specialLookPoint": "#special", "_stopRotationThreshold": 0.2)",
+            false, 0.2f, Vec3(-10, 0, 0), 2},
+        LookCase{
+            "SpecialPointPastTheWindowFallsBack",
+            R"(, "_extraLookOption": "SpecialPoint", "_specialLookPoint": "#special", "_stopRotationThreshold": 0.2)",
+            false, 0.1f, Vec3(-10, 0, 10), 5},
+        LookCase{"SpecialPointMissingHoldsStillInsideTheWindow", R"(, "_extraLookOption": "SpecialPoint")",
+                 false, 0.3f, std::nullopt, 0},
+        LookCase{"SpecialPointMissingFallsBackOutsideTheWindow", R"(, "_extraLookOption": "SpecialPoint")",
+                 false, 0.7f, Vec3(-10, 0, 10), 5},
         LookCase{"NextOfNextPointInsideTheWindow", R"(, "_extraLookOption": "NextOfNextPoint")", false, 0.3f,
                  Vec3(10, 0, 10), 2},
-        LookCase{"NextOfNextPointOnTheSecondToLastHoldsStill", R"(, "_extraLookOption": "NextOfNextPoint")", true,
-                 0.3f, std::nullopt, 0}),
+        LookCase{"NextOfNextPointOnTheSecondToLastHoldsStill", R"(, "_extraLookOption": "NextOfNextPoint")",
+                 true, 0.3f, std::nullopt, 0}),
     testing_support::CaseName());
 
 TEST_F(ViewRotationTest, LookingAtThePointWhereTheHeroStandsKeepsItsRotation) {
@@ -152,9 +155,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(TiltCase{"RightWall", "Direct", "WallRight", "Floor", 0.9f, OneFrameOfRoll},
                       TiltCase{"LeftWall", "Direct", "WallLeft", "Floor", 0.9f, -OneFrameOfRoll},
                       TiltCase{"Floor", "Direct", "Floor", "WallRight", 0.05f, 0},
-                      TiltCase{"JumpOntoAWallBeforeItsLastThirtyPercent", "JumpCurve", "Floor", "WallRight", 0.3f, 0},
-                      TiltCase{"JumpOntoAWallInItsLastThirtyPercent", "JumpCurve", "Floor", "WallRight", 0.29f,
-                               OneFrameOfRoll},
+                      TiltCase{"JumpOntoAWallBeforeItsLastThirtyPercent", "JumpCurve", "Floor", "WallRight",
+                               0.3f, 0},
+                      TiltCase{"JumpOntoAWallInItsLastThirtyPercent", "JumpCurve", "Floor", "WallRight",
+                               0.29f, OneFrameOfRoll},
                       TiltCase{"JumpFromAWallOntoTheFloor", "JumpCurve", "WallLeft", "Floor", 0.1f, 0}),
     testing_support::CaseName());
 

@@ -52,13 +52,13 @@ protected:
 
     // A hub and a hero running at `speed` from waypoint "A" along the given route objects.
     void LoadRoute(float speed, const std::string& route) {
-        LoadFile(world.folder.Write(
-            "route.json",
-            R"({"objects": [{"name": "Hub", "components": [{"type": "EventsManager"}]},
+        LoadFile(
+            world.folder.Write("route.json",
+                               R"({"objects": [{"name": "Hub", "components": [{"type": "EventsManager"}]},
               {"name": "Hero", "id": "hero", "components": [
                 {"type": "WaypointsHandler", "_movementController": "#hero", "_startWaypoint": "#a"},
                 {"type": "PlayerMovementController", "_defaultSpeed": )" +
-                std::to_string(speed) + "}]}, " + route + "]}"));
+                                   std::to_string(speed) + "}]}, " + route + "]}"));
     }
 
     platform::SceneObject& WaypointObject(const char* path) const {
@@ -85,7 +85,7 @@ TEST_F(TraversalTest, TheHeroPassesEveryWaypointInChainOrderAndVictoryFollowsArr
                                   WaypointObject("Route/Landing").GetTransform().Position()};
     const game::Waypoint* last = WaypointObject("Route/Landing").GetComponent<game::Waypoint>();
     EventsManager::Instance->StartMoving();
-    std::size_t reached = 1;  // the hero stands on the first waypoint from the start on
+    std::size_t reached = 1;    // the hero stands on the first waypoint from the start on
     std::uint64_t arrival = 0;  // the frame in which the last segment ends
     for (int i = 0; i < 600; ++i) {
         world.Frames(1);
@@ -151,8 +151,9 @@ TEST_P(TraversalRouteTest, EndsWhereAndWhenTheRouteSays) {
         }
         world.Frames(1);
     }
-    const std::vector<std::uint64_t> expected =
-        c.victoryFrame == 0 ? std::vector<std::uint64_t>{} : std::vector<std::uint64_t>{start + c.victoryFrame};
+    const std::vector<std::uint64_t> expected = c.victoryFrame == 0
+                                                    ? std::vector<std::uint64_t>{}
+                                                    : std::vector<std::uint64_t>{start + c.victoryFrame};
     EXPECT_EQ(victoryFrames, expected);
     EXPECT_NEAR(glm::distance(HeroPosition(), c.finalPosition), 0.0f, Tolerance);
     EXPECT_EQ(world.engine->Routines().RunningCount(), 0u);
@@ -162,30 +163,54 @@ INSTANTIATE_TEST_SUITE_P(
     Routes, TraversalRouteTest,
     ::testing::Values(
         // The start waypoint is the last one: victory in the first frame after the event.
-        RouteCase{"SingleWaypoint", 5, R"({"name": "A", "id": "a", "position": [1, 2, 3],
+        RouteCase{"SingleWaypoint",
+                  5,
+                  R"({"name": "A", "id": "a", "position": [1, 2, 3],
                   "components": [{"type": "Waypoint"}]})",
-                  -1, 1, {1, 2, 3}},
+                  -1,
+                  1,
+                  {1, 2, 3}},
         // Half a unit a frame: two frames of motion, the routine ends in the third, victory in the fourth.
-        RouteCase{"OneUnitInTwoFrames", 30, R"({"name": "A", "id": "a", "components": [{"type": "Waypoint", "_nextWaypoint": "#b"}]},
+        RouteCase{"OneUnitInTwoFrames",
+                  30,
+                  R"({"name": "A", "id": "a", "components": [{"type": "Waypoint", "_nextWaypoint": "#b"}]},
                   {"name": "B", "id": "b", "position": [0, 0, 1], "components": [{"type": "Waypoint"}]})",
-                  -1, 4, {0, 0, 1}},
+                  -1,
+                  4,
+                  {0, 0, 1}},
         // Two equal points: the step takes exactly one frame, like a step reached in one move.
-        RouteCase{"ZeroLengthStep", 30, R"({"name": "A", "id": "a", "components": [{"type": "Waypoint", "_nextWaypoint": "#b"}]},
+        RouteCase{"ZeroLengthStep",
+                  30,
+                  R"({"name": "A", "id": "a", "components": [{"type": "Waypoint", "_nextWaypoint": "#b"}]},
                   {"name": "B", "id": "b", "components": [{"type": "Waypoint"}]})",
-                  -1, 3, {0, 0, 0}},
+                  -1,
+                  3,
+                  {0, 0, 0}},
         // A zero-length segment first costs its frame and then the next one runs as usual.
-        RouteCase{"ZeroLengthThenOneUnit", 30, R"({"name": "A", "id": "a", "components": [{"type": "Waypoint", "_nextWaypoint": "#b"}]},
+        RouteCase{"ZeroLengthThenOneUnit",
+                  30,
+                  R"({"name": "A", "id": "a", "components": [{"type": "Waypoint", "_nextWaypoint": "#b"}]},
                   {"name": "B", "id": "b", "components": [{"type": "Waypoint", "_nextWaypoint": "#c"}]},
                   {"name": "C", "id": "c", "position": [0, 0, 1], "components": [{"type": "Waypoint"}]})",
-                  -1, 6, {0, 0, 1}},
+                  -1,
+                  6,
+                  {0, 0, 1}},
         // Defeat after three frames of a 10-unit run at 6 a second: stopped 0.3 along, for good.
-        RouteCase{"DefeatMidStep", 6, R"({"name": "A", "id": "a", "components": [{"type": "Waypoint", "_nextWaypoint": "#b"}]},
+        RouteCase{"DefeatMidStep",
+                  6,
+                  R"({"name": "A", "id": "a", "components": [{"type": "Waypoint", "_nextWaypoint": "#b"}]},
                   {"name": "B", "id": "b", "position": [0, 0, 10], "components": [{"type": "Waypoint"}]})",
-                  3, 0, {0, 0, 0.3f}},
+                  3,
+                  0,
+                  {0, 0, 0.3f}},
         // Defeat before the first step: the hero never leaves the start waypoint.
-        RouteCase{"DefeatBeforeTheFirstStep", 6, R"({"name": "A", "id": "a", "components": [{"type": "Waypoint", "_nextWaypoint": "#b"}]},
+        RouteCase{"DefeatBeforeTheFirstStep",
+                  6,
+                  R"({"name": "A", "id": "a", "components": [{"type": "Waypoint", "_nextWaypoint": "#b"}]},
                   {"name": "B", "id": "b", "position": [0, 0, 10], "components": [{"type": "Waypoint"}]})",
-                  0, 0, {0, 0, 0}}),
+                  0,
+                  0,
+                  {0, 0, 0}}),
     testing_support::CaseName());
 
 TEST_F(TraversalTest, SettingOffOnASegmentBurstsItsConfettiOnce) {
@@ -220,7 +245,7 @@ TEST_F(TraversalTest, DistancesCountThePathLeftFromTheHero) {
     const std::vector<Subpoint> three{Subpoint({0, 0, 0}), Subpoint({0, 0, 2}), Subpoint({0, 2, 2})};
     EXPECT_FLOAT_EQ(WaypointsHandler::GetDistance(two), 5.0f);
     EXPECT_FLOAT_EQ(WaypointsHandler::GetDistance(std::vector<Subpoint>{Subpoint({1, 1, 1})}), 0.0f);
-    EXPECT_FLOAT_EQ(Handler().GetDistance(three, 0), 3.0f);      // 1 to the second point, then 2
+    EXPECT_FLOAT_EQ(Handler().GetDistance(three, 0), 3.0f);  // 1 to the second point, then 2
     EXPECT_FLOAT_EQ(Handler().GetDistance(three, 1), glm::distance(Vec3(0, 0, 1), Vec3(0, 2, 2)));
     EXPECT_FLOAT_EQ(Handler().GetDistancePercentage({0, 0, 0}, {0, 0, 4}), 0.75f);
     EXPECT_EQ(Handler().GetDistancePercentage({0, 0, 2}, {0, 0, 2}), 0.0f);
