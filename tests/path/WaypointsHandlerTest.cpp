@@ -50,14 +50,16 @@ protected:
 
     void LoadFixture() { LoadFile(std::filesystem::path(STILLSHOT_TEST_FIXTURES) / "path/route.json"); }
 
-    // A hub and a hero running at `speed` from waypoint "A" along the given route objects.
+    // A hub and a hero with its body animator, running at `speed` from waypoint "A" along the given route
+    // objects.
     void LoadRoute(float speed, const std::string& route) {
         LoadFile(
             world.folder.Write("route.json",
                                R"({"objects": [{"name": "Hub", "components": [{"type": "EventsManager"}]},
               {"name": "Hero", "id": "hero", "components": [
                 {"type": "WaypointsHandler", "_movementController": "#hero", "_startWaypoint": "#a"},
-                {"type": "PlayerMovementController", "_defaultSpeed": )" +
+                {"type": "AnimationController"},
+                {"type": "PlayerMovementController", "_playerAnimator": "#hero", "_defaultSpeed": )" +
                                    std::to_string(speed) + "}]}, " + route + "]}"));
     }
 
@@ -236,6 +238,32 @@ TEST_F(TraversalTest, TheHeroFacesTheStartWaypointsSpecialLookPointFromItsCreati
     EXPECT_LT(platform::math::Angle(hero->GetTransform().Rotation(), platform::math::LookRotation({1, 0, 0})),
               1e-3f);
     EXPECT_EQ(HeroPosition(), Vec3(0, 0, 5));
+}
+
+// The locomotion hears the fraction left as of the previous frame: the take-off animation starts in
+// the frame after the one whose move took the hero into the segment's last tenth.
+TEST_F(TraversalTest, TheTakeOffAnimationFollowsTheRemainingFractionOfThePreviousFrame) {
+    LoadRoute(6, R"({"name": "A", "id": "a", "components": [{"type": "Waypoint", "_nextWaypoint": "#b"}]},
+                    {"name": "B", "id": "b", "position": [0, 0, 6.5],
+                     "components": [{"type": "Waypoint", "_nextWaypoint": "#c", "_trajectory": "JumpCurve",
+                                     "_jumpAngle": 45}]},
+                    {"name": "C", "id": "c", "position": [0, 0, 12], "components": [{"type": "Waypoint"}]})");
+    const platform::AnimationController& body = *hero->GetComponent<platform::AnimationController>();
+    EventsManager::Instance->StartMoving();
+    std::uint64_t lastTenth = 0;
+    std::uint64_t takeOff = 0;
+    for (int i = 0; i < 120 && takeOff == 0; ++i) {
+        world.Frames(1);
+        if (lastTenth == 0 && HeroPosition().z > 0.9f * 6.5f) {
+            lastTenth = Frame();
+        }
+        if (body.GetBool("Jump")) {
+            takeOff = Frame();
+        }
+    }
+    ASSERT_NE(lastTenth, 0u);
+    EXPECT_EQ(takeOff, lastTenth + 1);
+    EXPECT_LT(HeroPosition().z, 6.5f);  // still on the run, before the jump segment
 }
 
 TEST_F(TraversalTest, DistancesCountThePathLeftFromTheHero) {
