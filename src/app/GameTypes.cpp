@@ -15,7 +15,11 @@
 #include "flow/LevelManager.h"
 #include "flow/TapHandler.h"
 #include "path/BezierPoint.h"
+#include "path/MoveAndAnimSpeedRatio.h"
+#include "path/PlayerMovementController.h"
+#include "path/PlayerRotateController.h"
 #include "path/Waypoint.h"
+#include "path/WaypointsHandler.h"
 #include "physics/BodyPart.h"
 #include "physics/RagdollBone.h"
 #include "physics/RagdollController.h"
@@ -47,7 +51,11 @@ void RegisterGameTypes(platform::TypeRegistry& types) {
     types.Register<game::TapHandler>("TapHandler");
 
     types.Register<game::BezierPoint>("BezierPoint");
+    types.Register<game::MoveAndAnimSpeedRatio>("MoveAndAnimSpeedRatio");
+    types.Register<game::PlayerMovementController>("PlayerMovementController");
+    types.Register<game::PlayerRotateController>("PlayerRotateController");
     types.Register<game::Waypoint>("Waypoint");
+    types.Register<game::WaypointsHandler>("WaypointsHandler");
 
     types.Register<game::AimPointsHandler>("AimPointsHandler");
     types.Register<game::PlayerAttackController>("PlayerAttackController");
