@@ -13,10 +13,29 @@ void PlayerRotateController::Reflect(platform::TypeBuilder<PlayerRotateControlle
 }
 
 void PlayerRotateController::Rotate(const Waypoint& waypoint, float distancePercentage) {
-    if (LookInWindow(waypoint, distancePercentage)) {
+    if (FightIfDue(waypoint, distancePercentage) || LookInWindow(waypoint, distancePercentage)) {
         return;
     }
     LookByBaseOption(waypoint);
+}
+
+bool PlayerRotateController::FightIfDue(const Waypoint& waypoint, float distancePercentage) {
+    if (_attackController == nullptr || !_attackController->HaveEnemies() ||
+        distancePercentage >= waypoint.AttackThreshold()) {
+        return false;
+    }
+    // A running phase sets InCombat, so each phase is started once.
+    if (!_attackController->InCombat()) {
+        if (CustomCoroutine<>* combat = _attackController->CombatProcess()) {
+            combat->Start();
+        }
+    }
+    if (const platform::SceneObject* lookPoint = waypoint.CombatLookPoint()) {
+        // Real time: the turn toward the fight keeps its pace in slow motion.
+        TurnToward(GetFinalRotation(lookPoint->GetTransform().Position()), CombatTurnRate,
+                   GetTime().RealDeltaTime());
+    }
+    return true;
 }
 
 bool PlayerRotateController::LookInWindow(const Waypoint& waypoint, float distancePercentage) {
@@ -79,8 +98,12 @@ platform::Quat PlayerRotateController::GetFinalRotation(platform::Vec3 lookTarge
 }
 
 void PlayerRotateController::TurnToward(const platform::Quat& target, float rate) {
+    TurnToward(target, rate, GetTime().DeltaTime());
+}
+
+void PlayerRotateController::TurnToward(const platform::Quat& target, float rate, float seconds) {
     platform::Transform& hero = GetTransform();
-    hero.SetRotation(platform::math::Slerp(hero.Rotation(), target, rate * GetTime().DeltaTime()));
+    hero.SetRotation(platform::math::Slerp(hero.Rotation(), target, rate * seconds));
 }
 
 void PlayerRotateController::Tilt(const Waypoint& wp) {

@@ -20,6 +20,8 @@ public:
     // Shares of the remaining angle closed per second of scaled time.
     static constexpr float BaseTurnRate = 5.0f;
     static constexpr float LookWindowTurnRate = 2.0f;
+    // Share of the remaining angle closed per second of real time while fighting.
+    static constexpr float CombatTurnRate = 10.0f;
     static constexpr float TiltRate = 2.0f;
     // Degrees of roll on a right wall; a left wall rolls the other way.
     static constexpr float WallRoll = 25.0f;
@@ -33,12 +35,17 @@ public:
     void SelectWallSideAndTilt(const Waypoint& waypoint, float generalDistPercentage);
 
 private:
+    // Whether the fight decided this frame: enemies remain and less than the attack threshold of the
+    // segment is left. Starts the combat phase unless one is running, and turns toward the fight.
+    bool FightIfDue(const Waypoint& waypoint, float distancePercentage);
     // Whether the look window's option decided this frame (turning or deliberately holding still).
     bool LookInWindow(const Waypoint& waypoint, float distancePercentage);
     void LookByBaseOption(const Waypoint& waypoint);
     // The rotation looking from the hero at lookTarget (world), or the current one when they coincide.
     platform::Quat GetFinalRotation(platform::Vec3 lookTarget) const;
+    // Closes rate × seconds (clamped to 1) of the remaining angle; scaled seconds unless given.
     void TurnToward(const platform::Quat& target, float rate);
+    void TurnToward(const platform::Quat& target, float rate, float seconds);
     void Tilt(const Waypoint& wp);
 
     PlayerMovementController* _movementController = nullptr;
