@@ -1,8 +1,8 @@
 #include "app/ObjectDescription.h"
 
 #include "platform/core/Behaviour.h"
-#include "platform/engine/Engine.h"
 #include "platform/data/FieldTraits.h"
+#include "platform/engine/Engine.h"
 
 namespace app {
 

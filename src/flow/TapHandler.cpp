@@ -3,8 +3,8 @@
 #include "camera/SpiralCameraContoller.h"
 #include "combat/PlayerAttackController.h"
 #include "flow/EventsManager.h"
-#include "platform/engine/Engine.h"
 #include "platform/core/PointerQueue.h"
+#include "platform/engine/Engine.h"
 
 namespace game {
 

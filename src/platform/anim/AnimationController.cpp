@@ -5,8 +5,8 @@
 
 #include "platform/anim/AnimationService.h"
 #include "platform/core/ColorTarget.h"
-#include "platform/engine/Engine.h"
 #include "platform/core/SceneObject.h"
+#include "platform/engine/Engine.h"
 
 namespace platform {
 

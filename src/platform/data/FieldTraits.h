@@ -15,8 +15,8 @@
 #include "platform/core/LayerMask.h"
 #include "platform/core/SceneObject.h"
 #include "platform/data/AssetLibrary.h"
-#include "platform/io/JsonFile.h"
 #include "platform/data/LoadContext.h"
+#include "platform/io/JsonFile.h"
 #include "platform/math/Color.h"
 #include "platform/math/Math.h"
 

@@ -4,9 +4,9 @@
 #include <string_view>
 
 #include "platform/data/FieldTraits.h"
-#include "platform/io/JsonFile.h"
 #include "platform/data/LoadContext.h"
 #include "platform/data/NumberRange.h"
+#include "platform/io/JsonFile.h"
 
 namespace platform {
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/io/JsonFile.h"
 #include "platform/data/LoadContext.h"
+#include "platform/io/JsonFile.h"
 #include "platform/io/LoadErrors.h"
 
 namespace platform {

@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/EngineService.h"
 #include "platform/core/Keyboard.h"
 #include "platform/core/Lifecycle.h"
 #include "platform/core/ObjectServices.h"
@@ -16,10 +15,11 @@
 #include "platform/core/PointerQueue.h"
 #include "platform/core/RoutineScheduler.h"
 #include "platform/core/Scene.h"
-#include "platform/engine/SceneManager.h"
 #include "platform/core/Time.h"
 #include "platform/data/AssetLibrary.h"
 #include "platform/data/TypeRegistry.h"
+#include "platform/engine/EngineService.h"
+#include "platform/engine/SceneManager.h"
 #include "platform/io/Log.h"
 #include "platform/io/PreferenceStore.h"
 #include "platform/io/Random.h"

@@ -1,10 +1,10 @@
 #include "platform/engine/SceneManager.h"
 
-#include "platform/engine/Engine.h"
-#include "platform/io/JsonFile.h"
 #include "platform/data/JsonReader.h"
 #include "platform/data/SceneLoader.h"
 #include "platform/data/Template.h"
+#include "platform/engine/Engine.h"
+#include "platform/io/JsonFile.h"
 
 namespace platform {
 

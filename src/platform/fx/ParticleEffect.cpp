@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/engine/Engine.h"
 #include "platform/core/SceneObject.h"
+#include "platform/engine/Engine.h"
 #include "platform/fx/EffectsService.h"
 #include "platform/io/Random.h"
 #include "platform/physics/Collider.h"

@@ -4,8 +4,8 @@
 #include <memory>
 #include <vector>
 
-#include "platform/engine/EngineService.h"
 #include "platform/core/LayerMask.h"
+#include "platform/engine/EngineService.h"
 #include "platform/math/Math.h"
 #include "platform/physics/PhysicsSettings.h"
 

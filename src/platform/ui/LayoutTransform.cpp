@@ -2,8 +2,8 @@
 
 #include <glm/common.hpp>
 
-#include "platform/engine/Engine.h"
 #include "platform/core/SceneObject.h"
+#include "platform/engine/Engine.h"
 #include "platform/ui/Canvas.h"
 
 namespace platform {

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "platform/engine/EngineService.h"
 #include "platform/core/PointerQueue.h"
+#include "platform/engine/EngineService.h"
 #include "platform/ui/Rect.h"
 
 namespace platform {

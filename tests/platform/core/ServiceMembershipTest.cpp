@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "platform/core/Behaviour.h"
-#include "platform/engine/EngineService.h"
 #include "platform/core/ServiceMembership.h"
+#include "platform/engine/EngineService.h"
 #include "support/TestEngine.h"
 
 namespace {

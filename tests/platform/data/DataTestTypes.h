@@ -17,12 +17,12 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/Behaviour.h"
-#include "platform/engine/Engine.h"
 #include "platform/core/Scene.h"
 #include "platform/data/CallList.h"
 #include "platform/data/FieldTraits.h"
 #include "platform/data/SceneLoader.h"
 #include "platform/data/TypeRegistry.h"
+#include "platform/engine/Engine.h"
 #include "support/TestEngine.h"
 
 namespace datatest {

@@ -9,8 +9,8 @@
 
 #include "platform/anim/AnimationService.h"
 #include "platform/core/Behaviour.h"
-#include "platform/engine/EngineService.h"
 #include "platform/core/Routine.h"
+#include "platform/engine/EngineService.h"
 #include "platform/fx/EffectsService.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/RenderService.h"

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "support/TestEngine.h"
 #include "platform/ui/TextLabel.h"
+#include "support/TestEngine.h"
 #include "support/TestEngine.h"
 
 namespace {
