@@ -98,7 +98,9 @@ float WaypointsHandler::GetDistancePercentage(platform::Vec3 startPosition,
 platform::Routine WaypointsHandler::Moving() {
     Waypoint& waypoint = *_currentWaypoint;
     // A copy: the segment's steps index into it across frames, whatever happens to the waypoint's list.
-    const std::vector<Subpoint> path = waypoint.PathToNext();
+    // Kept in a member, whose storage the next segments reuse.
+    _segmentPath.assign(waypoint.PathToNext().begin(), waypoint.PathToNext().end());
+    const std::vector<Subpoint>& path = _segmentPath;
     const float generalDistance = GetDistance(path);
     float generalDistPercentage = 1.0f;
     BeginSegment(waypoint);

@@ -64,6 +64,7 @@ private:
     PlayerAttackController* _attackController = nullptr;
     Waypoint* _startWaypoint = nullptr;
     Waypoint* _currentWaypoint = nullptr;
+    std::vector<Subpoint> _segmentPath;  // the points of the segment being run
     std::unique_ptr<CustomCoroutine<>> _movingProcess;
     bool _endgame = false;
     platform::EventConnection _startMoving;
