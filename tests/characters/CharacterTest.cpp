@@ -21,7 +21,7 @@ protected:
     // does not.
     platform::Scene& LoadDummy() {
         world.engine->Types().Register<Dummy, game::Character>("Dummy");
-        const auto file = world.folder.Write("dummy.json", R"({"objects": [
+        return world.LoadObjects(R"(
             {"name": "Dummy", "id": "dummy", "components": [
                 {"type": "Dummy", "_ragdoll": "#dummy:RagdollController"},
                 {"type": "RagdollController", "_animator": "#dummy:AnimationController",
@@ -29,11 +29,7 @@ protected:
                 {"type": "AnimationController"}],
              "children": [
                 {"name": "Head", "components": [{"type": "RagdollBone"}, {"type": "BodyPart"}]},
-                {"name": "Hand", "components": [{"type": "RagdollBone"}]}]}]})");
-        platform::LoadErrors errors;
-        EXPECT_TRUE(world.engine->Scenes().LoadFileNow(file, errors)) << errors.Format();
-        world.Frames(1);
-        return *world.engine->Scenes().ActiveScene();
+                {"name": "Hand", "components": [{"type": "RagdollBone"}]}]})");
     }
 };
 

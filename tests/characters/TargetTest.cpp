@@ -27,13 +27,7 @@ class TargetTest : public ::testing::Test {
 protected:
     testing_support::GameTestEngine world;
 
-    platform::Scene& Load(const std::string& objects) {
-        const auto file = world.folder.Write("targets.json", R"({"objects": [)" + objects + "]}");
-        platform::LoadErrors errors;
-        EXPECT_TRUE(world.engine->Scenes().LoadFileNow(file, errors)) << errors.Format();
-        world.Frames(1);
-        return *world.engine->Scenes().ActiveScene();
-    }
+    platform::Scene& Load(const std::string& objects) { return world.LoadObjects(objects); }
 };
 
 TEST_F(TargetTest, StartRunsTheKindsOwnInitOnce) {

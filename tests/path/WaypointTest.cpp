@@ -19,13 +19,7 @@ class WaypointTest : public ::testing::Test {
 protected:
     testing_support::GameTestEngine world;
 
-    platform::Scene& Load(const std::string& objects) {
-        const auto file = world.folder.Write("route.json", R"({"objects": [)" + objects + "]}");
-        platform::LoadErrors errors;
-        EXPECT_TRUE(world.engine->Scenes().LoadFileNow(file, errors)) << errors.Format();
-        world.Frames(1);
-        return *world.engine->Scenes().ActiveScene();
-    }
+    platform::Scene& Load(const std::string& objects) { return world.LoadObjects(objects); }
 
     static Waypoint& WaypointAt(platform::Scene& scene, const char* path) {
         return *scene.Find(path)->GetComponent<Waypoint>();

@@ -1,5 +1,7 @@
 #include "support/TestEngine.h"
 
+#include <gtest/gtest.h>
+
 #include "platform/PlatformSetup.h"
 
 namespace testing_support {
@@ -23,6 +25,14 @@ TestEngine::TestEngine(std::filesystem::path assets, EngineFactory make)
 
 platform::SceneObject& TestEngine::Create(const std::string& name, platform::SceneObject* parent) {
     return scene->CreateObject(name, parent != nullptr ? &parent->GetTransform() : nullptr);
+}
+
+platform::Scene& TestEngine::LoadObjects(const std::string& objects, const std::string& file) {
+    const auto path = folder.Write(file, R"({"objects": [)" + objects + "]}");
+    platform::LoadErrors errors;
+    EXPECT_TRUE(engine->Scenes().LoadFileNow(path, errors)) << errors.Format();
+    Frames(1);
+    return *engine->Scenes().ActiveScene();
 }
 
 void TestEngine::Frames(int count, double realDelta) {

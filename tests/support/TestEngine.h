@@ -28,6 +28,10 @@ struct TestEngine {
     explicit TestEngine(std::filesystem::path assets = STILLSHOT_SOURCE_ASSETS,
                         EngineFactory make = &MakePlatformEngine);
     platform::SceneObject& Create(const std::string& name, platform::SceneObject* parent = nullptr);
+    // Writes a scene of these objects (the items of its "objects" list) below the folder, loads it in
+    // place of the current scene and runs one frame, so that its components have started. A refused
+    // file fails the test with its errors.
+    platform::Scene& LoadObjects(const std::string& objects, const std::string& file = "scene.json");
     void Frames(int count, double realDelta = 1.0 / 60.0);
 };
 
