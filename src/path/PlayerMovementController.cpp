@@ -2,6 +2,7 @@
 
 #include <glm/geometric.hpp>
 
+#include "combat/WeaponAnimatorController.h"
 #include "flow/EventsManager.h"
 #include "path/MoveAndAnimSpeedRatio.h"
 #include "path/Waypoint.h"
@@ -13,6 +14,7 @@ namespace game {
 void PlayerMovementController::Reflect(platform::TypeBuilder<PlayerMovementController>& type) {
     type.Field("_playerAnimator", &PlayerMovementController::_playerAnimator)
         .Field("_speedAnimRatio", &PlayerMovementController::_speedAnimRatio)
+        .Field("_weaponAnimator", &PlayerMovementController::_weaponAnimator)
         .Field("_defaultSpeed", &PlayerMovementController::_defaultSpeed,
                platform::NumberRange::Between(0.0, 1000.0))  // world units per second
         .Property("CurrentSpeed", &PlayerMovementController::CurrentSpeed)
@@ -55,8 +57,14 @@ void PlayerMovementController::CalculateSpeed(const Waypoint& waypoint, int subp
         speed *= WallSpeedFactor;
     }
     _currentSpeed = speed;
-    if (_speedAnimRatio != nullptr && _playerAnimator != nullptr) {
+    if (_speedAnimRatio == nullptr) {
+        return;
+    }
+    if (_playerAnimator != nullptr) {
         _playerAnimator->SetFloat("Speed", _speedAnimRatio->AnimationSpeed(speed));
+    }
+    if (_weaponAnimator != nullptr) {
+        _weaponAnimator->SetDefaultSpeed(_speedAnimRatio->AnimationSpeed(speed));
     }
 }
 
@@ -98,6 +106,9 @@ void PlayerMovementController::DisableMoveAnimations(float /*delay*/) {
 void PlayerMovementController::SetAnimationBool(const std::string& name, bool value) {
     if (_playerAnimator != nullptr) {
         _playerAnimator->SetBool(name, value);
+    }
+    if (_weaponAnimator != nullptr) {
+        _weaponAnimator->SetBool(name, value);
     }
 }
 

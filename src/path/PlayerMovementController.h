@@ -14,6 +14,7 @@ class AnimationController;
 namespace game {
 
 class MoveAndAnimSpeedRatio;
+class WeaponAnimatorController;
 class Waypoint;
 
 // Carries out the traversal's orders on the hero's root object: moves it toward the next path point
@@ -53,6 +54,8 @@ private:
 
     platform::AnimationController* _playerAnimator = nullptr;
     MoveAndAnimSpeedRatio* _speedAnimRatio = nullptr;
+    // The first-person weapon's animation, kept in step with the body's.
+    WeaponAnimatorController* _weaponAnimator = nullptr;
     float _defaultSpeed = 0.0f;  // world units per second on the floor
     float _currentSpeed = 0.0f;  // world units per second of the current step
     platform::Vec3 _movementDirection{0.0f};

@@ -127,6 +127,11 @@ void WaypointsHandler::BeginSegment(Waypoint& waypoint) {
     if (_movementController != nullptr) {
         _movementController->SetMovementAnimations(waypoint);
     }
+    // The waypoint's own list, not a copy: a target that dies leaves it for everyone at once. A
+    // segment without targets leaves the controller with the last list it was given.
+    if (_attackController != nullptr && !waypoint.Targets().empty()) {
+        _attackController->SetTargets(&waypoint.Targets());
+    }
     if (!waypoint.Confetti().empty()) {
         waypoint.LaunchConfetti();
     }
