@@ -65,6 +65,17 @@ struct UsageCase {
     std::string message;
 };
 
+// Each command line is refused with its one line on standard error and exit status 2.
+void ExpectUsageErrors(const std::vector<UsageCase>& cases, const testing_support::TemporaryFolder& folder) {
+    for (const UsageCase& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.args));
+        const Outcome outcome = RunProgram(c.args, folder);
+        EXPECT_EQ(outcome.status, 2);
+        EXPECT_EQ(outcome.err, "stillshot: " + c.message + "\n");
+        EXPECT_EQ(outcome.out, "");
+    }
+}
+
 TEST(CommandLine, WrongArgumentsPrintOneLineAndExitTwo) {
     testing_support::TemporaryFolder folder;
     const std::vector<UsageCase> cases = {
@@ -83,13 +94,7 @@ TEST(CommandLine, WrongArgumentsPrintOneLineAndExitTwo) {
         {{"validate", "--strict"}, "unknown option '--strict'"},
         {{"fly"}, "unknown command 'fly'; try `stillshot help`"},
     };
-    for (const UsageCase& c : cases) {
-        SCOPED_TRACE(::testing::PrintToString(c.args));
-        const Outcome outcome = RunProgram(c.args, folder);
-        EXPECT_EQ(outcome.status, 2);
-        EXPECT_EQ(outcome.err, "stillshot: " + c.message + "\n");
-        EXPECT_EQ(outcome.out, "");
-    }
+    ExpectUsageErrors(cases, folder);
 }
 
 TEST(CommandLine, NoCommandShowsUsageAndExitsTwoButHelpSucceeds) {
@@ -205,13 +210,7 @@ TEST(CommandLine, PathsAndKindsThatCannotServeAreUsageErrorsNamingThem) {
         {{"run", "--trace", noFolder}, "--trace '" + noFolder + "' cannot be written: No such file or directory"},
         {{"run", "--trace", here}, "--trace '" + here + "' cannot be written: Is a directory"},
     };
-    for (const UsageCase& c : cases) {
-        SCOPED_TRACE(::testing::PrintToString(c.args));
-        const Outcome outcome = RunProgram(c.args, folder);
-        EXPECT_EQ(outcome.status, 2);
-        EXPECT_EQ(outcome.err, "stillshot: " + c.message + "\n");
-        EXPECT_EQ(outcome.out, "");
-    }
+    ExpectUsageErrors(cases, folder);
 }
 
 // Every kind of record the program writes, the engine's windowed `physics` records among them, can be

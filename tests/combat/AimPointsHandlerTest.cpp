@@ -5,8 +5,11 @@
 
 #include "combat/AimPointsHandler.h"
 #include "support/GameTestEngine.h"
+#include "support/VectorExpectations.h"
 
 namespace {
+
+using testing_support::ExpectNear;
 
 // The hero rig (the attack controller's object) at the origin, the handler at (0, 0, 5), and the
 // two ends of the aim path.
@@ -34,12 +37,6 @@ protected:
         return *Find("Handler").GetComponent<game::AimPointsHandler>();
     }
 };
-
-void ExpectNear(platform::Vec3 actual, platform::Vec3 expected) {
-    EXPECT_NEAR(actual.x, expected.x, 1e-5f);
-    EXPECT_NEAR(actual.y, expected.y, 1e-5f);
-    EXPECT_NEAR(actual.z, expected.z, 1e-5f);
-}
 
 TEST_F(AimPointsHandlerTest, EveryFrameTheHandlerFacesAwayFromTheRig) {
     Handler().SetRotation(platform::math::FromEuler({0, 90, 0}));

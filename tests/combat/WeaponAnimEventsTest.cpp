@@ -8,9 +8,12 @@
 #include "flow/EventsManager.h"
 #include "platform/anim/AnimationController.h"
 #include "support/GameTestEngine.h"
+#include "support/VectorExpectations.h"
 #include "weapons/FiringSystem.h"
 
 namespace {
+
+using testing_support::ExpectNear;
 
 // A firing system that keeps the directions it was fired in.
 class RecordingFiring : public game::FiringSystem {
@@ -63,12 +66,6 @@ protected:
         return *Find("Weapon").GetComponent<platform::AnimationController>();
     }
 };
-
-void ExpectNear(platform::Vec3 actual, platform::Vec3 expected) {
-    EXPECT_NEAR(actual.x, expected.x, 1e-5f);
-    EXPECT_NEAR(actual.y, expected.y, 1e-5f);
-    EXPECT_NEAR(actual.z, expected.z, 1e-5f);
-}
 
 TEST_F(WeaponAnimEventsTest, TheGameStartPlaysTheIntroWhoseEventsShowTheKnifeAndSetTheHeroOff) {
     world.Frames(30);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 
@@ -115,24 +116,37 @@ TEST(EventsManagerTest, TheHubRegistersAtCreationAndIsReplacedByTheNextLevelsHub
     EXPECT_FALSE(EventsManager::Instance->OnVictory.HasSubscribers());
 }
 
-TEST(EventsManagerTest, ARaiseReachesSubscribersWithItsPayloadAndIsTraced) {
+// A game engine tracing only hub events, running an empty scene with a hub in it.
+struct TracedHub {
     TemporaryFolder home;
-    std::ostringstream trace;
-    platform::EngineSettings settings = QuietSettings(home);
-    settings.traceStream = &trace;
-    settings.traceKinds = {"event"};
-    auto engine = app::MakeGameEngine(std::move(settings));
-    platform::Scene& scene = engine->Scenes().LoadEmpty();
-    EventsManager& hub = scene.CreateObject("Hub").AddComponent<EventsManager>();
+    std::ostringstream trace;  // outlives the engine, which writes to it until it is destroyed
+    std::unique_ptr<platform::Engine> engine;
+    platform::Scene* scene = nullptr;
+    EventsManager* hub = nullptr;
+
+    TracedHub() {
+        platform::EngineSettings settings = QuietSettings(home);
+        settings.traceStream = &trace;
+        settings.traceKinds = {"event"};
+        engine = app::MakeGameEngine(std::move(settings));
+        scene = &engine->Scenes().LoadEmpty();
+        hub = &scene->CreateObject("Hub").AddComponent<EventsManager>();
+    }
+};
+
+TEST(EventsManagerTest, ARaiseReachesSubscribersWithItsPayloadAndIsTraced) {
+    TracedHub world;
+    platform::Scene& scene = *world.scene;
+    EventsManager& hub = *world.hub;
     Listener& listener = scene.CreateObject("Listener").AddComponent<Listener>();
     const platform::EventConnection once = hub.OnVictory.Subscribe(&listener, &Listener::Victory);
     const platform::EventConnection twice = hub.OnVictory.Subscribe(&listener, &Listener::Victory);
     hub.EnableVictory(2.4f);
     hub.FirstTap();
-    engine->GetTrace().Flush();
+    world.engine->GetTrace().Flush();
     EXPECT_EQ(listener.victories, 2);
     EXPECT_FLOAT_EQ(listener.lastDelay, 2.4f);
-    const std::string text = trace.str();
+    const std::string text = world.trace.str();
     EXPECT_NE(text.find(R"("kind":"event","name":"OnVictory","delay":2.4)"), std::string::npos) << text;
     EXPECT_NE(text.find(R"("kind":"event","name":"OnFirstTap")"), std::string::npos) << text;
 }
@@ -148,20 +162,15 @@ class EventsManagerRecord : public ::testing::TestWithParam<RaiseCase> {};
 // Each raise writes one record naming the event, with the payload a reader of the trace needs to
 // tell one raise from another: the delays of the end of the level, the name of the chosen weapon.
 TEST_P(EventsManagerRecord, CarriesTheEventsArgument) {
-    TemporaryFolder home;
-    std::ostringstream trace;
-    platform::EngineSettings settings = QuietSettings(home);
-    settings.traceStream = &trace;
-    settings.traceKinds = {"event"};
-    auto engine = app::MakeGameEngine(std::move(settings));
-    platform::Scene& scene = engine->Scenes().LoadEmpty();
-    EventsManager& hub = scene.CreateObject("Hub").AddComponent<EventsManager>();
+    TracedHub world;
+    platform::Scene& scene = *world.scene;
+    EventsManager& hub = *world.hub;
     game::SwapableWeapon& weapon = scene.CreateObject("Knife").AddComponent<game::SwapableWeapon>();
     GetParam().raise(hub, weapon);
-    engine->GetTrace().Flush();
+    world.engine->GetTrace().Flush();
 
-    const std::vector<platform::Json> records = testing_support::JsonLines(trace.str());
-    ASSERT_EQ(records.size(), 1u) << trace.str();
+    const std::vector<platform::Json> records = testing_support::JsonLines(world.trace.str());
+    ASSERT_EQ(records.size(), 1u) << world.trace.str();
     platform::Json record = records[0];
     for (const char* clock : {"frame", "real", "time"}) {
         record.erase(clock);

@@ -8,21 +8,20 @@
 #include "path/Waypoint.h"
 #include "support/CaseName.h"
 #include "support/GameTestEngine.h"
+#include "support/VectorExpectations.h"
 
 namespace {
+
+using testing_support::ExpectNear;
+
+// Within a hundredth of a unit in each axis.
+constexpr float PathTolerance = 0.01f;
 
 using game::Waypoint;
 using platform::Vec3;
 
 std::string Vector(Vec3 v) {
     return "[" + std::to_string(v.x) + ", " + std::to_string(v.y) + ", " + std::to_string(v.z) + "]";
-}
-
-// Within a hundredth of a unit in each axis.
-void ExpectNear(Vec3 actual, Vec3 expected, const std::string& what) {
-    EXPECT_NEAR(actual.x, expected.x, 0.01f) << what;
-    EXPECT_NEAR(actual.y, expected.y, 0.01f) << what;
-    EXPECT_NEAR(actual.z, expected.z, 0.01f) << what;
 }
 
 void ExpectAllFinite(const std::vector<game::Subpoint>& path) {
@@ -63,7 +62,7 @@ TEST_F(WaypointTrajectoryTest, AJumpOfTenUnitsAtFortyFiveDegreesLandsOnTheTarget
     // Launched at (0, 9.905, 9.905) under twice the world's gravity, sampled every 0.1 s.
     for (int k = 0; k < 10; ++k) {
         const float t = 0.1f * static_cast<float>(k);
-        ExpectNear(path[k].Position(), {0.0f, 9.905f * t - 9.81f * t * t, 9.905f * t},
+        ExpectNear(path[k].Position(), {0.0f, 9.905f * t - 9.81f * t * t, 9.905f * t}, PathTolerance,
                    "sample " + std::to_string(k));
     }
     EXPECT_EQ(path.back().Position(), Vec3(0, 0, 10));
@@ -119,7 +118,8 @@ TEST_F(WaypointTrajectoryTest, AnArcThatDoesNotReachTheTargetInFiftySamplesSteps
         {0, 0, 10}, R"(, "_trajectory": "JumpCurve", "_jumpAngle": 45, "_trajectoryTimeStep": 0.001)");
     ASSERT_EQ(a.PathToNext().size(), 51u);
     ExpectNear(a.PathToNext()[49].Position(),
-               {0.0f, 0.049f * 9.905f - 9.81f * 0.049f * 0.049f, 0.049f * 9.905f}, "the last sample");
+               {0.0f, 0.049f * 9.905f - 9.81f * 0.049f * 0.049f, 0.049f * 9.905f}, PathTolerance,
+               "the last sample");
     EXPECT_EQ(a.PathToNext().back().Position(), Vec3(0, 0, 10));
 }
 
@@ -187,7 +187,7 @@ TEST_F(WaypointTrajectoryTest, AnAuthoredPolygonOfTheRightSizeIsUsedUnchanged) {
     EXPECT_EQ(path.front().Position(), Vec3(0, 0, 0));
     EXPECT_EQ(path.back().Position(), Vec3(0, 0, 9));
     // The cubic at t = 1/2: (P0 + 3 P1 + 3 P2 + P3) / 8.
-    ExpectNear(path[15].Position(), {4.5f, 0.0f, 4.5f}, "the middle of the curve");
+    ExpectNear(path[15].Position(), {4.5f, 0.0f, 4.5f}, PathTolerance, "the middle of the curve");
     EXPECT_TRUE(Active("P1")) << "no reserve object changes state";
     EXPECT_TRUE(Active("P2"));
 }
@@ -213,7 +213,8 @@ TEST_P(WaypointRebuiltPolygonTest, RunsAlongTheStraightLineAtEvenSpeed) {
     ASSERT_EQ(path.size(), 31u);
     for (std::size_t i = 0; i < path.size(); ++i) {
         const float f = static_cast<float>(i) / 30.0f;
-        ExpectNear(path[i].Position(), {0.0f, 3.0f * f, 30.0f * f}, "point " + std::to_string(i));
+        ExpectNear(path[i].Position(), {0.0f, 3.0f * f, 30.0f * f}, PathTolerance,
+                   "point " + std::to_string(i));
     }
     const char* names[] = {"P1", "P2", "P3"};
     for (std::size_t i = 0; i < 3; ++i) {
@@ -238,28 +239,32 @@ TEST_F(WaypointTrajectoryTest, AReserveTooSmallForThePolygonLowersTheCurvesDegre
                                 Reserve);
     EXPECT_TRUE(Active("P1") && Active("P2") && Active("P3"));
     // Control points at 1/6, 2/6 and 3/6 of the line, then the next waypoint: a quartic along the line.
-    ExpectNear(scene->Find("P3")->GetTransform().Position(), {0, 1.5f, 15}, "the last control point");
+    ExpectNear(scene->Find("P3")->GetTransform().Position(), {0, 1.5f, 15}, PathTolerance,
+               "the last control point");
     const auto& path = a.PathToNext();
     ASSERT_EQ(path.size(), 31u);
     const float t = 0.5f;
     const float quartic = 4 * t * (1 - t) * (1 - t) * (1 - t) * (1.0f / 6) +
                           6 * t * t * (1 - t) * (1 - t) * (2.0f / 6) + 4 * t * t * t * (1 - t) * (3.0f / 6) +
                           t * t * t * t;
-    ExpectNear(path[15].Position(), {0.0f, 3.0f * quartic, 30.0f * quartic}, "the middle of the curve");
+    ExpectNear(path[15].Position(), {0.0f, 3.0f * quartic, 30.0f * quartic}, PathTolerance,
+               "the middle of the curve");
     EXPECT_EQ(path.back().Position(), Vec3(0, 3, 30));
 }
 
 TEST_F(WaypointTrajectoryTest, RebuiltControlPointsSitEvenlyOnTheLine) {
     Segment({0, 3, 30}, R"(, "_trajectory": "BezierCurve", "_bezierPointsPool": ["#p1", "#p2", "#p3"])",
             Reserve);
-    ExpectNear(scene->Find("P1")->GetTransform().Position(), {0, 1, 10}, "the first control point");
-    ExpectNear(scene->Find("P2")->GetTransform().Position(), {0, 2, 20}, "the second control point");
+    ExpectNear(scene->Find("P1")->GetTransform().Position(), {0, 1, 10}, PathTolerance,
+               "the first control point");
+    ExpectNear(scene->Find("P2")->GetTransform().Position(), {0, 2, 20}, PathTolerance,
+               "the second control point");
 }
 
 TEST_F(WaypointTrajectoryTest, TheCurveSampleCountFollowsTheAuthoredSegments) {
     const Waypoint& a = Segment({0, 0, 10}, R"(, "_trajectory": "BezierCurve", "_bezierSegmentsCount": 4)");
     ASSERT_EQ(a.PathToNext().size(), 5u);
-    ExpectNear(a.PathToNext()[1].Position(), {0, 0, 2.5f}, "the second sample");
+    ExpectNear(a.PathToNext()[1].Position(), {0, 0, 2.5f}, PathTolerance, "the second sample");
 }
 
 TEST_F(WaypointTrajectoryTest, MovingTheNextWaypointAfterStartKeepsThePath) {

@@ -1,20 +1,12 @@
 #include "platform/anim/AnimationSet.h"
 
 #include <algorithm>
-#include <sstream>
 
 #include "platform/data/JsonReader.h"
 
 namespace platform {
 
 namespace {
-
-// A number as a person writes it: 1.5, 1, 0.001.
-std::string Number(float value) {
-    std::ostringstream text;
-    text << value;
-    return text.str();
-}
 
 std::optional<AnimatedProperty> PropertyNamed(std::string_view name) {
     static constexpr std::pair<std::string_view, AnimatedProperty> Names[] = {
@@ -147,7 +139,7 @@ private:
         }
         if (!(length >= MinClipLength)) {
             auto step = _context.Enter("length");
-            _context.Error("a clip lasts at least " + Number(MinClipLength) + " s");
+            _context.Error("a clip lasts at least " + ReadableNumber(MinClipLength) + " s");
             return;
         }
         std::vector<AnimationEvent> events;
@@ -167,7 +159,8 @@ private:
         }
         if (time < 0.0f || time > length) {
             auto step = _context.Enter("time");
-            _context.Error("time " + Number(time) + " lies outside the clip (0 to " + Number(length) + " s)");
+            _context.Error("time " + ReadableNumber(time) + " lies outside the clip (0 to " +
+                           ReadableNumber(length) + " s)");
             return false;
         }
         return true;

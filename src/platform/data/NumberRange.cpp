@@ -4,20 +4,15 @@
 
 namespace platform {
 
-namespace {
-
-// A bound as a person writes it: 0, 0.5, 1e+06.
-std::string Bound(double value) {
+std::string ReadableNumber(double value) {
     std::ostringstream text;
     text << value;
     return text.str();
 }
 
-}  // namespace
-
 std::string NumberRange::Describe() const {
-    return aboveMin ? "above " + Bound(min) + " up to " + Bound(max)
-                    : "from " + Bound(min) + " to " + Bound(max);
+    return aboveMin ? "above " + ReadableNumber(min) + " up to " + ReadableNumber(max)
+                    : "from " + ReadableNumber(min) + " to " + ReadableNumber(max);
 }
 
 }  // namespace platform

@@ -20,6 +20,9 @@ struct NumberRange {
     std::string Describe() const;
 };
 
+// A number as a person writes it in a message: 0, 0.5, 0.001, 1e+06.
+std::string ReadableNumber(double value);
+
 // Authored positions and scales, in scenes, templates and animation keys, stay where single-precision
 // physics and rendering keep their meaning: at 1e6 world units a float still resolves a tenth of a unit.
 inline constexpr NumberRange PlacementRange = NumberRange::Between(-1e6, 1e6);  // world units

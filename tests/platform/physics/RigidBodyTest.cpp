@@ -7,20 +7,17 @@
 
 #include "PhysicsTestKit.h"
 #include "support/CaseName.h"
+#include "support/VectorExpectations.h"
 
 namespace {
+
+using testing_support::ExpectNear;
 
 using physics_testing::PhysicsScene;
 using platform::ForceMode;
 using platform::RigidBody;
 using platform::SceneObject;
 using platform::Vec3;
-
-void ExpectNear(Vec3 actual, Vec3 expected, float tolerance) {
-    EXPECT_NEAR(actual.x, expected.x, tolerance);
-    EXPECT_NEAR(actual.y, expected.y, tolerance);
-    EXPECT_NEAR(actual.z, expected.z, tolerance);
-}
 
 // A free ball of mass 2 and radius 0.5 (inertia 0.4 · m · r² = 0.2), without gravity or drag.
 RigidBody& FreeBall(PhysicsScene& scene, Vec3 position = Vec3(0.0f)) {

@@ -5,8 +5,11 @@
 #include "platform/render/Camera.h"
 #include "platform/render/RenderService.h"
 #include "support/TestEngine.h"
+#include "support/VectorExpectations.h"
 
 namespace {
+
+using testing_support::ExpectNear;
 
 using platform::Camera;
 using platform::Vec2;
@@ -14,12 +17,6 @@ using platform::Vec3;
 using testing_support::TestEngine;
 
 constexpr Vec2 Portrait{1080.0f, 1920.0f};
-
-void ExpectNear(Vec3 actual, Vec3 expected, float tolerance) {
-    EXPECT_NEAR(actual.x, expected.x, tolerance);
-    EXPECT_NEAR(actual.y, expected.y, tolerance);
-    EXPECT_NEAR(actual.z, expected.z, tolerance);
-}
 
 class CameraTest : public ::testing::Test {
 protected:

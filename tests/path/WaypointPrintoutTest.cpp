@@ -10,8 +10,8 @@ namespace {
 
 using platform::Json;
 
-// `inspect` prints the path a waypoint computed at start beside its authored fields.
-TEST(WaypointInspect, ShowsTheElevenPointsOfTheTenUnitJump) {
+// The program prints the path a waypoint computed at start beside its authored fields.
+TEST(WaypointPrintout, ShowsTheElevenPointsOfTheTenUnitJump) {
     testing_support::TemporaryFolder folder;
     const auto scene = std::filesystem::path(STILLSHOT_TEST_FIXTURES) / "path/jump.json";
     const auto outcome =
