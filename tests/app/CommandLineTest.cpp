@@ -431,9 +431,9 @@ std::vector<std::string> ScenesPlacing(const std::string& templateName) {
 }
 
 TEST(CommandLine, ValidateTellsATemplateErrorOnceNamingTheScenesThatPlaceIt) {
-    const std::string rig = "templates/CameraRig.json";
+    const std::string rig = "templates/Hero.json";
     const std::vector<std::string> placing = ScenesPlacing(rig);
-    ASSERT_GE(placing.size(), 2u) << "the camera rig is placed in every level";
+    ASSERT_GE(placing.size(), 2u) << "the hero is placed in every level";
     testing_support::TemporaryFolder folder;
     const auto assets = folder.Path() / "assets";
     std::filesystem::copy(STILLSHOT_SOURCE_ASSETS, assets, std::filesystem::copy_options::recursive);

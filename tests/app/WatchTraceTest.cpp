@@ -222,7 +222,7 @@ TEST(WatchTrace, APictureRunWatchesWhatAHeadlessRunOfTheSameSecondsWatches) {
     const std::vector<std::string> shared{"--scene",       "1",
                                           "--input",       input,
                                           "--trace-kinds", "watch",
-                                          "--watch",       "Camera Rig/Pivot/Main Camera",
+                                          "--watch",       "Hero/Camera Rig/Pivot/Main Camera",
                                           "--watch",       "Level Canvas/Tap Surface:TapHandler.GameStarted"};
     const std::string ran = (folder.Path() / "run.jsonl").string();
     std::vector<std::string> runArgs{"run",       "--screen", "540x960",
@@ -241,7 +241,7 @@ TEST(WatchTrace, APictureRunWatchesWhatAHeadlessRunOfTheSameSecondsWatches) {
     ASSERT_EQ(play.status, 0) << play.err;
 
     const std::string text = ReadFile(ran);
-    const std::vector<Json> camera = WatchRecords(text, "Camera Rig/Pivot/Main Camera");
+    const std::vector<Json> camera = WatchRecords(text, "Hero/Camera Rig/Pivot/Main Camera");
     const std::vector<Json> tap = WatchRecords(text, "Level Canvas/Tap Surface");
     ASSERT_EQ(camera.size(), 120u);
     ASSERT_EQ(tap.size(), 120u);
