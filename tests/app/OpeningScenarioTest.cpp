@@ -86,8 +86,9 @@ TEST_F(OpeningScenarioTest, TheFirstTapFliesTheCameraAndStartsTheGameEachEventOn
 
 // The clip time of the hero weapon's StartMovement event, as authored.
 double AuthoredStartMovementTime() {
-    const Json set = Json::parse(testing_support::ReadFile(STILLSHOT_SOURCE_ASSETS "/animations/Pistol.json"));
-    for (const auto& [name, clip] : set["clips"].items()) {
+    const Json set =
+        Json::parse(testing_support::ReadFile(STILLSHOT_SOURCE_ASSETS "/animations/Pistol.json"));
+    for (const Json& clip : set["clips"]) {
         for (const Json& event : clip.value("events", Json::array())) {
             if (event["method"] == "StartMovement") {
                 return event["time"].get<double>();
