@@ -84,6 +84,34 @@ TEST_F(OpeningScenarioTest, TheFirstTapFliesTheCameraAndStartsTheGameEachEventOn
     EXPECT_NEAR(starts[0]["real"].get<double>() - 0.5, 1.5, 0.25);
 }
 
+// The clip time of the hero weapon's StartMovement event, as authored.
+double AuthoredStartMovementTime() {
+    const Json set =
+        Json::parse(testing_support::ReadFile(STILLSHOT_SOURCE_ASSETS "/animations/Pistol.json"));
+    for (const Json& clip : set["clips"]) {
+        for (const Json& event : clip.value("events", Json::array())) {
+            if (event["method"] == "StartMovement") {
+                return event["time"].get<double>();
+            }
+        }
+    }
+    ADD_FAILURE() << "no clip of the weapon calls StartMovement";
+    return 0.0;
+}
+
+TEST_F(OpeningScenarioTest, TheWeaponIntroRaisesOnStartMovingOnceAtItsEventAfterOnStartGame) {
+    const std::vector<Json> trace = Run({}, R"([{"at": 0.5, "tap": [540, 960]}])");
+    const std::vector<Json> starts = Where(trace, "name", "OnStartGame");
+    const std::vector<Json> moving = Where(trace, "name", "OnStartMoving");
+    ASSERT_EQ(starts.size(), 1u);
+    ASSERT_EQ(moving.size(), 1u);
+    EXPECT_GT(moving[0]["frame"].get<int>(), starts[0]["frame"].get<int>());
+    // The intro begins in the frame of OnStartGame (its trigger is taken in that frame's animation
+    // update), so the event comes within one frame of its clip time after the raise.
+    const double after = moving[0]["time"].get<double>() - starts[0]["time"].get<double>();
+    EXPECT_NEAR(after, AuthoredStartMovementTime(), 1.0 / 60.0 + 1e-6);
+}
+
 TEST_F(OpeningScenarioTest, TheTitleShowsTheSavedLevelOrTheSceneStartedDirectly) {
     folder.Write("prefs.json", R"({"CurrentLevel": 3})");
     EXPECT_EQ(LevelLabel(Run({}, "[]")), "LEVEL 3");
