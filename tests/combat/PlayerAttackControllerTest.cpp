@@ -180,6 +180,13 @@ struct RayCase {
     platform::Vec3 aimPoint;
 };
 
+// A failing case is named rather than dumped byte by byte.
+template <class Case>
+    requires requires(const Case& c) { c.name; }
+void PrintTo(const Case& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class ShotRayTest : public ::testing::TestWithParam<RayCase> {};
 
 TEST_P(ShotRayTest, TheAimIsTheFirstHitOnTheTargetLayersOrTheRaysFarEnd) {
@@ -394,6 +401,20 @@ TEST_F(PlayerAttackControllerTest, ADefeatFreezesTimeFromAFifthToATenthOverTwoAn
     rig.world.Frames(60);
     EXPECT_FLOAT_EQ(rig.Time().TimeScale(), 0.1f);
     EXPECT_TRUE(rig.Wrapper().InCombat());
+}
+
+TEST_F(PlayerAttackControllerTest, APhaseEndingAfterADefeatBringsTimeBackToNormal) {
+    game::Target& enemy = rig.Add<FakeEnemy>("Enemy");
+    rig.Assign();
+    rig.StartCombat();
+    rig.world.Frames(10);
+    game::EventsManager::Instance->EnableDefeat(4.0f);
+    rig.world.Frames(30);
+    EXPECT_LT(rig.Time().TimeScale(), 0.2f);
+    EXPECT_TRUE(rig.Attack().CombatProcess()->IsProcessing());  // the defeat does not end the phase
+    rig.Kill(enemy);
+    rig.world.Frames(62);
+    EXPECT_EQ(rig.Time().TimeScale(), 1.0f);
 }
 
 struct VignetteCase {
