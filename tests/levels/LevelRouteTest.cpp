@@ -59,6 +59,39 @@ bool IsWall(InteractableSurface surface) { return surface != InteractableSurface
 
 float WallSide(InteractableSurface surface) { return surface == InteractableSurface::WallRight ? 1.0f : -1.0f; }
 
+// One frame of travel inside a segment: the step of the segment's path it runs, the poses before
+// and after it, and whether it ends that step by putting the hero exactly on the step's end point.
+struct StepFrame {
+    const Waypoint* segment = nullptr;
+    std::size_t step = 0;
+    const Pose* before = nullptr;
+    const Pose* pose = nullptr;
+    bool endsStep = false;
+};
+
+// The frames of a recorded travel that run a step; the frame in which a finished segment hands over
+// to the next, and those after the arrival, run none.
+std::vector<StepFrame> StepFrames(const std::vector<Pose>& poses) {
+    std::vector<StepFrame> frames;
+    std::size_t step = 0;
+    for (std::size_t f = 1; f < poses.size(); ++f) {
+        const Pose& before = poses[f - 1];
+        const Pose& pose = poses[f];
+        if (pose.segment != before.segment) {
+            step = 0;
+            continue;
+        }
+        const std::vector<game::Subpoint>& path = pose.segment->PathToNext();
+        if (step + 1 >= path.size()) {
+            continue;
+        }
+        const bool endsStep = pose.position == path[step + 1].Position();
+        frames.push_back({pose.segment, step, &before, &pose, endsStep});
+        step += endsStep ? 1 : 0;
+    }
+    return frames;
+}
+
 // A shipped level loaded by its build index, its route followed from the hero's start waypoint.
 class LevelRouteTest : public ::testing::TestWithParam<LevelCase> {
 protected:
@@ -177,35 +210,21 @@ TEST_P(LevelRouteTest, TheHerosPoseIsFiniteInEveryFrame) {
 
 // Only frames spent wholly inside one step are measured: the frame that ends a step stops on its end
 // point and covers less.
-TEST_P(LevelRouteTest, FloorRunsAtTheAuthoredSpeedWallsAtOnePointSixTimesItAndJumpStepsTakeOneTimeStep) {
+TEST_P(LevelRouteTest, FloorRunsAtTheAuthoredSpeedWallsAtOnePointSixTimesItAndJumpsAtTheirArcsPace) {
     const float speed = AuthoredSpeed();
-    const std::vector<Pose> poses = Travel();
     int floorFrames = 0;
     int wallFrames = 0;
     int jumpFrames = 0;
-    std::size_t step = 0;
-    for (std::size_t f = 1; f < poses.size(); ++f) {
-        const Pose& before = poses[f - 1];
-        const Pose& pose = poses[f];
-        if (pose.segment != before.segment) {
-            step = 0;  // the frame in which a finished segment hands over to the next moves nothing
+    for (const StepFrame& frame : StepFrames(Travel())) {
+        if (frame.endsStep) {
             continue;
         }
-        const Waypoint& segment = *pose.segment;
-        const std::vector<game::Subpoint>& path = segment.PathToNext();
-        if (step + 1 >= path.size()) {
-            continue;  // arrived: nothing moves any more
-        }
-        const Vec3 from = path[step].Position();
-        const Vec3 to = path[step + 1].Position();
-        // A step ends in the frame that puts the hero exactly on its end point.
-        if (pose.position == to) {
-            ++step;
-            continue;
-        }
+        const Waypoint& segment = *frame.segment;
         float expected = speed;
         if (segment.Trajectory() == TrajectoryType::JumpCurve) {
-            expected = glm::distance(to, from) / segment.TrajectoryTimeStep();
+            const std::vector<game::Subpoint>& path = segment.PathToNext();
+            expected = glm::distance(path[frame.step + 1].Position(), path[frame.step].Position()) /
+                       segment.TrajectoryTimeStep();
             ++jumpFrames;
         } else if (IsWall(segment.Surface())) {
             expected = speed * WallSpeedFactor;
@@ -213,13 +232,33 @@ TEST_P(LevelRouteTest, FloorRunsAtTheAuthoredSpeedWallsAtOnePointSixTimesItAndJu
         } else {
             ++floorFrames;
         }
-        EXPECT_NEAR(glm::distance(pose.position, before.position), expected * static_cast<float>(FrameTime),
-                    StepTolerance)
-            << "frame " << pose.frame << " on '" << segment.Object().Path() << "', step " << step;
+        EXPECT_NEAR(glm::distance(frame.pose->position, frame.before->position),
+                    expected * static_cast<float>(FrameTime), StepTolerance)
+            << "frame " << frame.pose->frame << " on '" << segment.Object().Path() << "', step " << frame.step;
     }
     EXPECT_GT(floorFrames, 0);
     EXPECT_GT(wallFrames, 0);
     EXPECT_GT(jumpFrames, 0);
+}
+
+// A jump step lasts its time step, so the frame that ends it is the first whose end reaches that time.
+TEST_P(LevelRouteTest, EveryJumpStepEndsInTheFrameThatCompletesOneTimeStep) {
+    int framesInStep = 0;
+    int jumpSteps = 0;
+    for (const StepFrame& frame : StepFrames(Travel())) {
+        ++framesInStep;
+        if (!frame.endsStep) {
+            continue;
+        }
+        if (frame.segment->Trajectory() == TrajectoryType::JumpCurve) {
+            ++jumpSteps;
+            const double timeStep = frame.segment->TrajectoryTimeStep();
+            EXPECT_EQ(framesInStep, static_cast<int>(std::ceil(timeStep / FrameTime - 1e-3)))
+                << "step " << frame.step << " of '" << frame.segment->Object().Path() << "'";
+        }
+        framesInStep = 0;
+    }
+    EXPECT_GT(jumpSteps, 0);
 }
 
 // A wall run is a row of segments on the same wall; the view rolls toward that wall until its end.
