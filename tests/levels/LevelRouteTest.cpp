@@ -27,19 +27,21 @@ using platform::Quat;
 using platform::Vec3;
 
 constexpr double FrameTime = 1.0 / 60.0;
-constexpr float PassTolerance = 1e-4f;      // world units
-constexpr float StepTolerance = 1e-4f;      // world units covered in one frame
-constexpr float WallSpeedFactor = 1.6f;     // wall runs are this much faster than floor runs
-constexpr float WallRoll = 25.0f;           // degrees of roll toward the wall underfoot
-constexpr float RollTolerance = 2.5f;       // degrees
-constexpr int MaxFrames = 60 * 60;          // a minute of play: far beyond any level's route
+constexpr float PassTolerance = 1e-4f;   // world units
+constexpr float StepTolerance = 1e-4f;   // world units covered in one frame
+constexpr float WallSpeedFactor = 1.6f;  // wall runs are this much faster than floor runs
+constexpr float WallRoll = 25.0f;        // degrees of roll toward the wall underfoot
+constexpr float RollTolerance = 2.5f;    // degrees
+constexpr int MaxFrames = 60 * 60;       // a minute of play: far beyond any level's route
 
 struct LevelCase {
     const char* name;
     int buildIndex;
 };
 
-void PrintTo(const LevelCase& level, std::ostream* out) { *out << level.name; }
+void PrintTo(const LevelCase& level, std::ostream* out) {
+    *out << level.name;
+}
 
 // The hero at the end of one frame, and the segment it travels (or last finished) then.
 struct Pose {
@@ -55,9 +57,13 @@ float Roll(const Quat& rotation) {
     return roll > 180.0f ? roll - 360.0f : roll;
 }
 
-bool IsWall(InteractableSurface surface) { return surface != InteractableSurface::Floor; }
+bool IsWall(InteractableSurface surface) {
+    return surface != InteractableSurface::Floor;
+}
 
-float WallSide(InteractableSurface surface) { return surface == InteractableSurface::WallRight ? 1.0f : -1.0f; }
+float WallSide(InteractableSurface surface) {
+    return surface == InteractableSurface::WallRight ? 1.0f : -1.0f;
+}
 
 // One frame of travel inside a segment: the step of the segment's path it runs, the poses before
 // and after it, and whether it ends that step by putting the hero exactly on the step's end point.
@@ -143,7 +149,8 @@ protected:
     std::vector<Pose> Travel() {
         std::vector<Pose> poses{Now()};
         EventsManager::Instance->StartMoving();
-        for (int i = 0; i < MaxFrames && (victoryFrames.empty() || Frame() < victoryFrames.front() + 60); ++i) {
+        for (int i = 0; i < MaxFrames && (victoryFrames.empty() || Frame() < victoryFrames.front() + 60);
+             ++i) {
             world.Frames(1, FrameTime);
             poses.push_back(Now());
         }
@@ -175,11 +182,13 @@ TEST_P(LevelRouteTest, TheHeroPassesEveryWaypointInChainOrderAndVictoryFollowsAr
     const std::vector<Pose> poses = Travel();
     std::size_t reached = 1;  // the hero stands on the start waypoint from the start on
     for (const Pose& pose : poses) {
-        if (reached < chain.size() && glm::distance(pose.position, chain[reached]->Position()) <= PassTolerance) {
+        if (reached < chain.size() &&
+            glm::distance(pose.position, chain[reached]->Position()) <= PassTolerance) {
             ++reached;
         }
     }
-    EXPECT_EQ(reached, chain.size()) << "the hero missed waypoint '" << chain[reached]->Object().Path() << "'";
+    EXPECT_EQ(reached, chain.size()) << "the hero missed waypoint '" << chain[reached]->Object().Path()
+                                     << "'";
     const Pose* arrival = Arrival(poses, chain.back());
     ASSERT_NE(arrival, nullptr);
     EXPECT_EQ(arrival->position, chain.back()->Position());
@@ -234,7 +243,8 @@ TEST_P(LevelRouteTest, FloorRunsAtTheAuthoredSpeedWallsAtOnePointSixTimesItAndJu
         }
         EXPECT_NEAR(glm::distance(frame.pose->position, frame.before->position),
                     expected * static_cast<float>(FrameTime), StepTolerance)
-            << "frame " << frame.pose->frame << " on '" << segment.Object().Path() << "', step " << frame.step;
+            << "frame " << frame.pose->frame << " on '" << segment.Object().Path() << "', step "
+            << frame.step;
     }
     EXPECT_GT(floorFrames, 0);
     EXPECT_GT(wallFrames, 0);

@@ -14,7 +14,8 @@ constexpr float NearZero = 1e-12f;
 
 // The largest magnitude among the coordinates of two points: the scale of their rounding error.
 float Magnitude(Vec3 a, Vec3 b) {
-    return std::max({std::abs(a.x), std::abs(a.y), std::abs(a.z), std::abs(b.x), std::abs(b.y), std::abs(b.z)});
+    return std::max(
+        {std::abs(a.x), std::abs(a.y), std::abs(a.z), std::abs(b.x), std::abs(b.y), std::abs(b.z)});
 }
 
 float WrapDegrees(float degrees) {
