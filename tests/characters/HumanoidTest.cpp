@@ -197,4 +197,95 @@ TEST(Humanoid, AHitOnTheItemKillsNobody) {
     EXPECT_LT(shot.GetTransform().Position().z, item.z + 0.3f) << "the shot reached the item";
 }
 
+// The far end of a forearm: where the hand is.
+Vec3 Hand(const HumanoidScene& humanoid, const char* side) {
+    return humanoid.Bone(Chest + "/UpperArm" + side + "/LowerArm" + side).GetTransform().TransformPoint({0.0f, -0.28f, 0.0f});
+}
+
+// The highest value `measure` reaches over `seconds` of frames.
+template <class Measure>
+float Highest(HumanoidScene& humanoid, double seconds, Measure measure) {
+    float highest = measure();
+    for (int frame = 0; frame < static_cast<int>(seconds * 60.0); ++frame) {
+        humanoid.world.Frames(1);
+        highest = std::max(highest, measure());
+    }
+    return highest;
+}
+
+TEST(HumanoidAnimation, AimingHoldsTheItemForwardAtShoulderHeight) {
+    HumanoidScene humanoid;
+    const Vec3 idle = Hand(humanoid, "R");
+    humanoid.body->GetComponent<platform::AnimationController>()->SetBool("Aim", true);
+    humanoid.world.Frames(60);
+    const Vec3 aimed = Hand(humanoid, "R");
+    EXPECT_GT(aimed.z, idle.z + 0.35f) << "the arm reaches forward";
+    EXPECT_GT(aimed.y, 1.25f);
+    EXPECT_GT(Hand(humanoid, "L").z, 0.3f) << "the other hand supports the item";
+    EXPECT_GT(humanoid.Bone(Item).GetTransform().Forward().z, 0.8f) << "the item points ahead";
+}
+
+TEST(HumanoidAnimation, AShotKicksTheArmsUpAndTheyComeBack) {
+    HumanoidScene humanoid;
+    auto* animator = humanoid.body->GetComponent<platform::AnimationController>();
+    animator->SetBool("Aim", true);
+    humanoid.world.Frames(60);
+    const float aimed = Hand(humanoid, "R").y;
+    animator->SetTrigger("Shoot");
+    EXPECT_GT(Highest(humanoid, 0.2, [&] { return Hand(humanoid, "R").y; }), aimed + 0.05f);
+    humanoid.world.Frames(40);
+    EXPECT_EQ(animator->CurrentState(), "Aim");
+    EXPECT_NEAR(Hand(humanoid, "R").y, aimed, 0.01f);
+}
+
+TEST(HumanoidAnimation, CallingForHelpWavesBothHandsAboveTheHead) {
+    HumanoidScene humanoid;
+    humanoid.body->GetComponent<platform::AnimationController>()->SetTrigger("Help");
+    humanoid.world.Frames(60);
+    const float headTop = humanoid.Bone(Head).GetTransform().Position().y + 0.23f;
+    EXPECT_GT(Hand(humanoid, "L").y, headTop);
+    EXPECT_GT(Hand(humanoid, "R").y, headTop);
+}
+
+TEST(HumanoidAnimation, CheeringJumpsWithRaisedArms) {
+    HumanoidScene humanoid;
+    const float stood = humanoid.Bone("Pelvis").GetTransform().Position().y;
+    humanoid.body->GetComponent<platform::AnimationController>()->SetTrigger("Saved");
+    EXPECT_GT(Highest(humanoid, 1.0, [&] { return humanoid.Bone("Pelvis").GetTransform().Position().y; }),
+              stood + 0.2f);
+    EXPECT_GT(Highest(humanoid, 1.0, [&] { return std::min(Hand(humanoid, "L").y, Hand(humanoid, "R").y); }), 1.9f);
+}
+
+TEST(HumanoidAnimation, ChangingStatesNeverJumpsABone) {
+    HumanoidScene humanoid;
+    auto* animator = humanoid.body->GetComponent<platform::AnimationController>();
+    const std::vector<game::RagdollBone*> bones = Bones(humanoid);
+    std::vector<Vec3> last;
+    for (game::RagdollBone* bone : bones) {
+        last.push_back(bone->GetTransform().Position());
+    }
+    // Aim, shoot, lower the arms, call for help, cheer: the worst step of any bone in one frame.
+    float worst = 0.0f;
+    auto run = [&](int frames) {
+        for (int frame = 0; frame < frames; ++frame) {
+            humanoid.world.Frames(1);
+            for (std::size_t i = 0; i < bones.size(); ++i) {
+                worst = std::max(worst, glm::distance(bones[i]->GetTransform().Position(), last[i]));
+                last[i] = bones[i]->GetTransform().Position();
+            }
+        }
+    };
+    animator->SetBool("Aim", true);
+    run(40);
+    animator->SetTrigger("Shoot");
+    run(40);
+    animator->SetBool("Aim", false);
+    run(40);
+    animator->SetTrigger("Help");
+    run(40);
+    animator->SetTrigger("Saved");
+    run(40);
+    EXPECT_LT(worst, 0.12f) << "units a bone moved in one frame";
+}
+
 }  // namespace
