@@ -288,4 +288,20 @@ TEST(HumanoidAnimation, ChangingStatesNeverJumpsABone) {
     EXPECT_LT(worst, 0.12f) << "units a bone moved in one frame";
 }
 
+// The scene of docs/ragdoll.png: the body let go at load, leaning back, lies on the floor at the
+// moment of the picture.
+TEST(Humanoid, ThePictureScenesBodyLiesOnTheFloor) {
+    testing_support::GameTestEngine world;
+    platform::LoadErrors errors;
+    ASSERT_TRUE(world.engine->Scenes().LoadFileNow(STILLSHOT_TEST_FIXTURES "/characters/FallenHumanoid.json", errors))
+        << errors.Format();
+    world.Frames(150);
+    const platform::Scene& scene = *world.engine->Scenes().ActiveScene();
+    for (game::RagdollBone* bone : scene.Find("Body")->GetComponent<game::RagdollController>()->RagdollBones()) {
+        const float height = bone->GetTransform().Position().y;
+        EXPECT_GT(height, 0.0f) << bone->Object().Name();
+        EXPECT_LT(height, 0.45f) << bone->Object().Name() << " is not down";
+    }
+}
+
 }  // namespace
