@@ -288,6 +288,47 @@ TEST(HumanoidAnimation, ChangingStatesNeverJumpsABone) {
     EXPECT_LT(worst, 0.12f) << "units a bone moved in one frame";
 }
 
+struct PoseCase {
+    const char* name;
+    const char* trigger;  // "" for the idle pose
+    bool aim;
+};
+
+class DyingIn : public ::testing::TestWithParam<PoseCase> {};
+
+// Every pose the animation holds lies within the joints' limits, so a body that dies in it falls
+// from it: no joint snaps a limb back into range.
+TEST_P(DyingIn, APoseTheBodyFallsFromItWithoutALimbSnapping) {
+    HumanoidScene humanoid;
+    auto* animator = humanoid.body->GetComponent<platform::AnimationController>();
+    animator->SetBool("Aim", GetParam().aim);
+    if (*GetParam().trigger != '\0') {
+        animator->SetTrigger(GetParam().trigger);
+    }
+    humanoid.world.Frames(75);
+    const std::vector<game::RagdollBone*> bones = Bones(humanoid);
+    std::vector<Vec3> last;
+    for (game::RagdollBone* bone : bones) {
+        last.push_back(bone->GetTransform().Position());
+    }
+    humanoid.character->Die();
+    for (int frame = 0; frame < 8; ++frame) {
+        humanoid.world.Frames(1);
+        for (std::size_t i = 0; i < bones.size(); ++i) {
+            const Vec3 now = bones[i]->GetTransform().Position();
+            // Gravity and the animation's own pace move a bone a few centimetres a frame here.
+            EXPECT_LT(glm::distance(now, last[i]), 0.08f) << bones[i]->Object().Name() << " frame " << frame;
+            last[i] = now;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Humanoid, DyingIn,
+                         ::testing::Values(PoseCase{"Idle", "", false}, PoseCase{"Aim", "", true},
+                                           PoseCase{"Help", "Help", false},
+                                           PoseCase{"Cheer", "Saved", false}),
+                         testing_support::CaseName());
+
 // The scene of docs/ragdoll.png: the body let go at load, leaning back, lies on the floor at the
 // moment of the picture.
 TEST(Humanoid, ThePictureScenesBodyLiesOnTheFloor) {
