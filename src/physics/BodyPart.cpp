@@ -24,13 +24,6 @@ platform::SceneObject& OtherObject(const platform::Collision& collision) {
     return collision.rigidBody != nullptr ? collision.rigidBody->Object() : collision.collider->Object();
 }
 
-// The direction the projectile moved in as it struck. The collision keeps the velocities from before
-// the step's contact response, when the projectile's own velocity may already be spent or reflected.
-platform::Vec3 StrikeDirection(const platform::Collision& collision, const Projectile& projectile) {
-    const platform::Vec3 direction = platform::math::SafeNormalize(collision.relativeVelocity);
-    return direction != platform::Vec3(0.0f) ? direction : projectile.FlightDirection();
-}
-
 // Divides size by scale where the scale can be divided by; a degenerate axis keeps the size.
 float Unscaled(float size, float scale) {
     return std::abs(scale) > 1e-6f ? size / scale : size;
@@ -51,7 +44,8 @@ void BodyPart::OnContactBegin(const platform::Collision& collision) {
     if (projectile == nullptr) {
         return;
     }
-    const platform::Vec3 direction = StrikeDirection(collision, *projectile);
+    // Read before the projectile's physics is switched off: the direction it struck in.
+    const platform::Vec3 direction = projectile->FlightDirection();
     Kill();
     const platform::ContactPoint* contact = collision.contactCount > 0 ? &collision.contacts[0] : nullptr;
     const platform::Vec3 point = contact != nullptr ? contact->point : GetTransform().Position();
