@@ -132,6 +132,19 @@ TEST(Humanoid, AHitKillsAndGivesTheHitBoneTheVelocityOfTheHit) {
     EXPECT_EQ(humanoid.character->deaths, 1);
 }
 
+TEST(Humanoid, ALivingBodysBonesAreWhereTheAnimationPutsThem) {
+    HumanoidScene humanoid;
+    humanoid.body->GetComponent<platform::AnimationController>()->SetBool("Aim", true);
+    humanoid.world.Frames(60);
+    // The aimed forearm, struck from the right side where the idle arm never reaches.
+    const Vec3 forearm = humanoid.Bone(HandR).GetTransform().TransformPoint({0.0f, -0.14f, 0.0f});
+    ASSERT_GT(forearm.y, 1.25f);
+    humanoid.Fire(forearm + Vec3(2.0f, 0.0f, 0.0f), {-40.0f, 0.0f, 0.0f}, 6.0f);
+    ASSERT_TRUE(humanoid.RunUntilDeath(0.5));
+    const platform::RigidBody& hit = humanoid.Body(HandR);
+    EXPECT_NEAR(hit.Velocity().x, -6.0f / hit.Mass(), 1.0f) << "the forearm took the push";
+}
+
 // The turn of a bone from its rest pose about its joint's bending axis (the twist, degrees), and
 // what is left of the turn besides it (the swing, degrees). Skeleton bones rest unturned in their
 // parents, so the local rotation is the joint's turn.
