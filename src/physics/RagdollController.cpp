@@ -1,7 +1,7 @@
 #include "physics/RagdollController.h"
 
-#include "physics/RagdollBone.h"
 #include "physics/BodyPart.h"
+#include "physics/RagdollBone.h"
 #include "platform/anim/AnimationController.h"
 #include "platform/core/SceneObject.h"
 #include "platform/physics/CharacterJoint.h"
