@@ -38,7 +38,8 @@ void BulletFiring::FireLogic(platform::Vec3 direction) {
             continue;
         }
         bullet->Object().SetActive(true);
-        bullet->GetTransform().SetPositionAndRotation(muzzle, _bulletCount == 1 ? aim : SpreadRotation(aimEuler));
+        bullet->GetTransform().SetPositionAndRotation(muzzle,
+                                                      _bulletCount == 1 ? aim : SpreadRotation(aimEuler));
         bullet->SetProjectileSettings(ProjectileLifetime(), ProjectileImpactForce());
         bullet->SetScalesSettings(_startScale, _deathScale, _defaultScaleThreshold, _deathScaleThreshold);
         bullet->Shoot(_shootForce);

@@ -37,7 +37,8 @@ protected:
 
 private:
     // The local scale at `t`, the fraction of the lifetime spent; nullopt keeps the current one.
-    std::optional<platform::Vec3> ScaleAt(float t, platform::Vec3 startScale, platform::Vec3 deathScale) const;
+    std::optional<platform::Vec3> ScaleAt(float t, platform::Vec3 startScale,
+                                          platform::Vec3 deathScale) const;
 
     platform::TrailRenderer* _trail = nullptr;
     float _startScale = 1.0f;

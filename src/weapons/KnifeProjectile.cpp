@@ -11,7 +11,8 @@ void KnifeProjectile::Throw(float throwPower, float angularPower, platform::Vec3
     Launch(throwPower, angularPower, direction);
 }
 
-platform::Routine KnifeProjectile::FlightProcess(float throwPower, float angularPower, platform::Vec3 direction) {
+platform::Routine KnifeProjectile::FlightProcess(float throwPower, float angularPower,
+                                                 platform::Vec3 direction) {
     float timer = 0.0f;  // real seconds of flight
     if (SelfRB() != nullptr) {
         SelfRB()->SetMaxAngularVelocity(std::numeric_limits<float>::max());

@@ -38,7 +38,8 @@ void ParticleFiring::RefreshParticles() {
 }
 
 void ParticleFiring::ReadParticles() {
-    _currentParticles = std::vector<platform::Particle>(static_cast<std::size_t>(_particleSystem->ParticleCount()));
+    _currentParticles =
+        std::vector<platform::Particle>(static_cast<std::size_t>(_particleSystem->ParticleCount()));
     const int read = _particleSystem->GetParticles(_currentParticles);
     _currentParticles.resize(static_cast<std::size_t>(read));
 }

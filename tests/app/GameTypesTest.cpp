@@ -212,10 +212,14 @@ const ContractCase Contracts[] = {
      }},
     {"BulletPool", R"([{"type": "BulletPool", "_prefab": "templates/PooledBullet.json"}])",
      R"({"_prefab": "templates/PooledBullet.json"})",
-     [](const Loaded& loaded) { ExpectProvider(loaded.As<game::BulletPool>(), &game::EventsManager::CallBullet); }},
+     [](const Loaded& loaded) {
+         ExpectProvider(loaded.As<game::BulletPool>(), &game::EventsManager::CallBullet);
+     }},
     {"KnifePool", R"([{"type": "KnifePool", "_prefab": "templates/PooledBullet.json"}])",
      R"({"_prefab": "templates/PooledBullet.json"})",
-     [](const Loaded& loaded) { ExpectProvider(loaded.As<game::KnifePool>(), &game::EventsManager::CallKnife); }},
+     [](const Loaded& loaded) {
+         ExpectProvider(loaded.As<game::KnifePool>(), &game::EventsManager::CallKnife);
+     }},
     {"HitEffectPool", R"([{"type": "HitEffectPool", "_prefab": "templates/PooledEffect.json"}])",
      R"({"_prefab": "templates/PooledEffect.json"})",
      [](const Loaded& loaded) {

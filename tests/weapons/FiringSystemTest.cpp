@@ -35,9 +35,10 @@ constexpr const char* ArmouryScene = R"(
     {"name": "Thrower", "components": [{"type": "KnifeFiring", "_launcher": "#muzzle", "_throwForce": 40,
         "_angularForce": 20}]},
     {"id": "pellets", "name": "Pellets", "template": "templates/Pellets.json", "position": [0, 1, 0]},
-    {"name": "Pellet Gun", "components": [{"type": "ParticleFiring", "_particleSystem": "#pellets:ParticleEffect",
-        "_particlesCount": 8}]},
-    {"name": "Rig", "rotation": [0, -45, 0], "components": [{"type": "ShootTest", "_fs": "#pistol:BulletFiring"}]})";
+    {"name": "Pellet Gun", "components": [{"type": "ParticleFiring",
+        "_particleSystem": "#pellets:ParticleEffect", "_particlesCount": 8}]},
+    {"name": "Rig", "rotation": [0, -45, 0], "components": [{"type": "ShootTest",
+        "_fs": "#pistol:BulletFiring"}]})";
 
 class FiringSystemTest : public ::testing::Test {
 protected:
@@ -51,7 +52,9 @@ protected:
     T& Get(const char* path) const {
         return *scene->Find(path)->GetComponent<T>();
     }
-    const std::vector<game::Projectile*>& Bullets() const { return Get<game::BulletPool>("Bullets").Objects(); }
+    const std::vector<game::Projectile*>& Bullets() const {
+        return Get<game::BulletPool>("Bullets").Objects();
+    }
 };
 
 // The signed difference of two angles in degrees, in [-180, 180).
@@ -73,7 +76,8 @@ TEST_F(FiringSystemTest, OneBulletFliesExactlyAlongTheDirectionAndDrawsNoRandomN
     testing_support::ExpectNear(bullet.Forward(), direction, 1e-5f);
     testing_support::ExpectNear(bullet.Position(), scene->Find("Muzzle")->GetTransform().Position());
     world.Frames(3);
-    testing_support::ExpectNear(platform::math::SafeNormalize(Bullets()[0]->SelfRB()->Velocity()), direction, 1e-4f);
+    testing_support::ExpectNear(platform::math::SafeNormalize(Bullets()[0]->SelfRB()->Velocity()), direction,
+                                1e-4f);
 }
 
 TEST_F(FiringSystemTest, SeveralBulletsSpreadWithinTheAngleOnEachAxisWithTheCornersCut) {
@@ -112,8 +116,8 @@ TEST_F(FiringSystemTest, AKnifeFliesAlongTheLauncherWhateverDirectionItIsGiven) 
     const platform::Quat thrown = knives[0]->GetTransform().Rotation();
     EXPECT_NEAR(std::abs(glm::dot(thrown, muzzle.Rotation())), 1.0f, 1e-5f);
     world.Frames(5);
-    testing_support::ExpectNear(platform::math::SafeNormalize(knives[0]->SelfRB()->Velocity()), muzzle.Forward(),
-                                1e-3f);
+    testing_support::ExpectNear(platform::math::SafeNormalize(knives[0]->SelfRB()->Velocity()),
+                                muzzle.Forward(), 1e-3f);
 }
 
 TEST_F(FiringSystemTest, AShotWithoutAPoolReleasesNothingAndStillFlashes) {
@@ -139,8 +143,8 @@ TEST_F(FiringSystemTest, TheDKeyFiresTheRigsGunAlongTheRigsForwardAxis) {
     world.Frames(1);
     ASSERT_EQ(Bullets().size(), 1u);
     EXPECT_TRUE(Bullets()[0]->Object().ActiveSelf());
-    testing_support::ExpectNear(Bullets()[0]->GetTransform().Forward(), scene->Find("Rig")->GetTransform().Forward(),
-                                1e-3f);
+    testing_support::ExpectNear(Bullets()[0]->GetTransform().Forward(),
+                                scene->Find("Rig")->GetTransform().Forward(), 1e-3f);
 }
 
 TEST_F(FiringSystemTest, APelletShotRecordsEveryPelletsLaunchVelocityAlongTheShot) {

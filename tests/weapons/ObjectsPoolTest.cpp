@@ -20,7 +20,8 @@ namespace {
 std::string PoolScene(int bullets) {
     std::string children = R"({"name": "Label"})";
     for (int i = 0; i < bullets; ++i) {
-        children += R"(, {"template": "templates/Bullet.json", "name": "Bullet )" + std::to_string(i) + R"("})";
+        children +=
+            R"(, {"template": "templates/Bullet.json", "name": "Bullet )" + std::to_string(i) + R"("})";
     }
     return R"({"name": "Events", "components": [{"type": "EventsManager"}]},
         {"name": "Bullets", "components": [{"type": "BulletPool", "_prefab": "templates/Bullet.json"}],
@@ -39,7 +40,9 @@ protected:
     void Load(int bullets) { scene = &world.LoadObjects(PoolScene(bullets)); }
     game::BulletPool& Bullets() const { return *scene->Find("Bullets")->GetComponent<game::BulletPool>(); }
     game::KnifePool& Knives() const { return *scene->Find("Knives")->GetComponent<game::KnifePool>(); }
-    game::HitEffectPool& Effects() const { return *scene->Find("Effects")->GetComponent<game::HitEffectPool>(); }
+    game::HitEffectPool& Effects() const {
+        return *scene->Find("Effects")->GetComponent<game::HitEffectPool>();
+    }
     game::EventsManager& Hub() const { return *game::EventsManager::Instance; }
 };
 
@@ -156,8 +159,9 @@ TEST(ObjectsPoolShots, FiveHundredShotsLeaveEveryBulletFreeAfterItsLife) {
     auto& gun = *scene.Find("Gun")->GetComponent<game::BulletFiring>();
     const auto& bullets = scene.Find("Bullets")->GetComponent<game::BulletPool>()->Objects();
     const auto inFlight = [&bullets] {
-        return std::count_if(bullets.begin(), bullets.end(),
-                             [](const game::Projectile* bullet) { return bullet->Object().ActiveInHierarchy(); });
+        return std::count_if(bullets.begin(), bullets.end(), [](const game::Projectile* bullet) {
+            return bullet->Object().ActiveInHierarchy();
+        });
     };
     std::ptrdiff_t peak = 0;
     for (int shot = 0; shot < 500; ++shot) {

@@ -34,8 +34,9 @@ public:
 class VanishingBodyPart : public game::BodyPart {
 public:
     void OnContactBegin(const platform::Collision& collision) override {
-        auto* projectile =
-            collision.rigidBody != nullptr ? collision.rigidBody->Object().GetComponent<game::Projectile>() : nullptr;
+        auto* projectile = collision.rigidBody != nullptr
+                               ? collision.rigidBody->Object().GetComponent<game::Projectile>()
+                               : nullptr;
         if (projectile == nullptr) {
             return;
         }
@@ -67,12 +68,12 @@ struct ShotCase {
 std::string ShotScene(const ShotCase& shot) {
     const std::string z = std::to_string(shot.distance + 0.05f);
     const std::string target =
-        shot.bodyPart
-            ? R"({"name": "Target", "layer": 10, "position": [0, 0, )" + z +
-                  R"(], "components": [{"type": "RigidBody", "_isKinematic": true},
+        shot.bodyPart ? R"({"name": "Target", "layer": 10, "position": [0, 0, )" + z +
+                            R"(], "components": [{"type": "RigidBody", "_isKinematic": true},
                   {"type": "BoxCollider", "_size": [1, 1, 0.1]}, {"type": "VanishingBodyPart"}]})"
-            : R"({"name": "Target", "position": [0, 0, )" + std::to_string(shot.distance + 0.025f) +
-                  R"(], "components": [{"type": "BoxCollider", "_size": [3, 3, 0.05]}, {"type": "HitCounter"}]})";
+                      : R"({"name": "Target", "position": [0, 0, )" + std::to_string(shot.distance + 0.025f) +
+                            R"(], "components": [{"type": "BoxCollider", "_size": [3, 3, 0.05]},
+                  {"type": "HitCounter"}]})";
     return R"({"name": "Events", "components": [{"type": "EventsManager"}]},
         {"name": "Bullets", "components": [{"type": "BulletPool", "_prefab": "templates/Bullet.json"}]},
         {"id": "muzzle", "name": "Muzzle"},
@@ -127,10 +128,10 @@ std::vector<ShotCase> ShotCases() {
         for (const float force : {1000.0f, 4000.0f, 12000.0f}) {
             for (const float distance : {3.0f, 40.0f}) {
                 for (const bool bodyPart : {false, true}) {
-                    cases.push_back({std::string(pace.name) + "_Force" + std::to_string(static_cast<int>(force)) +
-                                         "_At" + std::to_string(static_cast<int>(distance)) +
-                                         (bodyPart ? "_BodyPart" : "_Wall"),
-                                     pace, force, distance, bodyPart});
+                    cases.push_back(
+                        {std::string(pace.name) + "_Force" + std::to_string(static_cast<int>(force)) + "_At" +
+                             std::to_string(static_cast<int>(distance)) + (bodyPart ? "_BodyPart" : "_Wall"),
+                         pace, force, distance, bodyPart});
                 }
             }
         }
@@ -148,8 +149,8 @@ protected:
 
     template <class T>
     T& Load(const char* templateName) {
-        scene = &world.LoadObjects(R"({"name": "Pool", "children": [{"template": ")" + std::string(templateName) +
-                                   R"(", "name": "Projectile"}]})");
+        scene = &world.LoadObjects(R"({"name": "Pool", "children": [{"template": ")" +
+                                   std::string(templateName) + R"(", "name": "Projectile"}]})");
         return *scene->Find("Pool/Projectile")->GetComponent<T>();
     }
     // Frames of 0.02 s, one physics step each.

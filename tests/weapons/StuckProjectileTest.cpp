@@ -39,7 +39,9 @@ public:
 // A knife thrown without spin along +z at an enemy 4 units away whose one bone is scaled by 2.
 class StuckProjectileTest : public ::testing::Test {
 protected:
-    StuckProjectileTest() { world.engine->Types().Register<StickingBodyPart, game::BodyPart>("StickingBodyPart"); }
+    StuckProjectileTest() {
+        world.engine->Types().Register<StickingBodyPart, game::BodyPart>("StickingBodyPart");
+    }
 
     void SetUp() override {
         scene = &world.LoadObjects(R"(
@@ -50,10 +52,12 @@ protected:
                 "_throwForce": 300, "_angularForce": 0, "_projectileLifetime": 1}]},
             {"name": "Enemy", "position": [0, 0, 4], "children": [
                 {"name": "Bone", "layer": 10, "scale": [2, 2, 2], "components": [
-                    {"type": "RigidBody", "_isKinematic": true}, {"type": "BoxCollider", "_size": [0.3, 0.3, 0.3]},
-                    {"type": "StickingBodyPart"}]}]})");
+                    {"type": "RigidBody", "_isKinematic": true},
+                    {"type": "BoxCollider", "_size": [0.3, 0.3, 0.3]}, {"type": "StickingBodyPart"}]}]})");
     }
-    game::Projectile& Knife() const { return *scene->Find("Knives")->GetComponent<game::KnifePool>()->Objects()[0]; }
+    game::Projectile& Knife() const {
+        return *scene->Find("Knives")->GetComponent<game::KnifePool>()->Objects()[0];
+    }
     void Frames(int count) { world.Frames(count, 0.02); }
 
     testing_support::GameTestEngine world;
