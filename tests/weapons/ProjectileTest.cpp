@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "flow/EventsManager.h"
 #include "physics/BodyPart.h"
@@ -14,6 +16,7 @@
 #include "weapons/BulletPool.h"
 #include "weapons/BulletProjectile.h"
 #include "weapons/KnifeFiring.h"
+#include "weapons/KnifePool.h"
 #include "weapons/KnifeProjectile.h"
 
 namespace {
@@ -140,6 +143,60 @@ std::vector<ShotCase> ShotCases() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Steps, BulletContact, ::testing::ValuesIn(ShotCases()), testing_support::CaseName{});
+
+struct ThrowCase {
+    std::string name;
+    Pace pace;
+    float throwForce;  // the knife thrower's push per second
+};
+
+void PrintTo(const ThrowCase& toss, std::ostream* out) {
+    *out << toss.name;
+}
+
+class KnifeContact : public ::testing::TestWithParam<ThrowCase> {
+protected:
+    testing_support::GameTestEngine world;
+};
+
+// A spinning knife keeps flying after it meets a wall (only a body part takes it), but it never
+// passes through the 5 cm wall 10 units ahead.
+TEST_P(KnifeContact, ASpinningKnifeNeverPassesAThinWall) {
+    const ThrowCase& toss = GetParam();
+    platform::Scene& scene =
+        world.LoadObjects(R"({"name": "Events", "components": [{"type": "EventsManager"}]},
+        {"name": "Knives", "components": [{"type": "KnifePool", "_prefab": "templates/Knife.json"}]},
+        {"id": "muzzle", "name": "Muzzle"},
+        {"name": "Thrower", "components": [{"type": "KnifeFiring", "_launcher": "#muzzle", "_angularForce": 20,
+            "_projectileLifetime": 1.5, "_throwForce": )" +
+                          std::to_string(toss.throwForce) + R"(}]},
+        {"name": "Wall", "position": [0, 0, 10.025], "components": [{"type": "BoxCollider",
+            "_size": [3, 3, 0.05]}]})");
+    world.engine->GetTime().SetTimeScale(toss.pace.timeScale);
+    world.engine->GetTime().SetFixedDeltaTime(toss.pace.fixedStep);
+    scene.Find("Thrower")->GetComponent<game::KnifeFiring>()->Fire({0.0f, 0.0f, 1.0f});
+    const game::Projectile& knife = *scene.Find("Knives")->GetComponent<game::KnifePool>()->Objects()[0];
+    float farthest = 0.0f;
+    for (int frame = 0; frame < 100 && knife.Object().ActiveSelf(); ++frame) {
+        world.Frames(1);
+        farthest = std::max(farthest, knife.GetTransform().Position().z);
+        ASSERT_LT(knife.GetTransform().Position().z, 10.05f) << "through the wall in frame " << frame;
+    }
+    EXPECT_GT(farthest, 9.5f) << "the knife reached the wall";
+}
+
+std::vector<ThrowCase> ThrowCases() {
+    std::vector<ThrowCase> cases;
+    for (const Pace& pace : {Play, SlowMotion}) {
+        for (const float force : {300.0f, 1500.0f}) {
+            cases.push_back(
+                {std::string(pace.name) + "_Force" + std::to_string(static_cast<int>(force)), pace, force});
+        }
+    }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, KnifeContact, ::testing::ValuesIn(ThrowCases()), testing_support::CaseName{});
 
 // One bullet or knife on its own, launched by hand.
 class FlightTest : public ::testing::Test {
