@@ -167,7 +167,8 @@ TEST_P(KnifeContact, ASpinningKnifeNeverPassesAThinWall) {
         world.LoadObjects(R"({"name": "Events", "components": [{"type": "EventsManager"}]},
         {"name": "Knives", "components": [{"type": "KnifePool", "_prefab": "templates/Knife.json"}]},
         {"id": "muzzle", "name": "Muzzle"},
-        {"name": "Thrower", "components": [{"type": "KnifeFiring", "_launcher": "#muzzle", "_angularForce": 20,
+        {"name": "Thrower", "components": [{"type": "KnifeFiring", "_launcher": "#muzzle",
+            "_angularForce": 20,
             "_projectileLifetime": 1.5, "_throwForce": )" +
                           std::to_string(toss.throwForce) + R"(}]},
         {"name": "Wall", "position": [0, 0, 10.025], "components": [{"type": "BoxCollider",
