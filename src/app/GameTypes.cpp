@@ -36,6 +36,7 @@
 #include "weapons/KnifeProjectile.h"
 #include "weapons/ParticleFiring.h"
 #include "weapons/Projectile.h"
+#include "weapons/ShootTest.h"
 #include "weapons/SwapableWeapon.h"
 #include "weapons/SwapableWeaponStorage.h"
 #include "weapons/TemporaryObject.h"
@@ -75,6 +76,7 @@ void RegisterGameTypes(platform::TypeRegistry& types) {
     types.Register<game::BulletPool>("BulletPool");
     types.Register<game::HitEffectPool>("HitEffectPool");
     types.Register<game::KnifePool>("KnifePool");
+    types.Register<game::ShootTest>("ShootTest");
     types.Register<game::SwapableWeapon>("SwapableWeapon");
     types.Register<game::SwapableWeaponStorage>("SwapableWeaponStorage");
     types.Register<game::TemporaryObject>("TemporaryObject");
