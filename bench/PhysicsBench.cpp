@@ -180,21 +180,10 @@ public:
             }
         }
         for (int i = 0; i < source.getNumConstraints(); ++i) {
-            auto& joint = static_cast<btGeneric6DofSpring2Constraint&>(*source.getConstraint(i));
-            auto copy = std::make_unique<btGeneric6DofSpring2Constraint>(
-                *clones.at(&joint.getRigidBodyA()), *clones.at(&joint.getRigidBodyB()),
-                joint.getFrameOffsetA(), joint.getFrameOffsetB(), joint.getRotationOrder());
-            btVector3 limit;
-            joint.getLinearLowerLimit(limit);
-            copy->setLinearLowerLimit(limit);
-            joint.getLinearUpperLimit(limit);
-            copy->setLinearUpperLimit(limit);
-            joint.getAngularLowerLimit(limit);
-            copy->setAngularLowerLimit(limit);
-            joint.getAngularUpperLimit(limit);
-            copy->setAngularUpperLimit(limit);
-            _world.addConstraint(copy.get(), true);
-            _joints.push_back(std::move(copy));
+            const btTypedConstraint& joint = *source.getConstraint(i);
+            _joints.push_back(
+                CloneJoint(joint, *clones.at(&joint.getRigidBodyA()), *clones.at(&joint.getRigidBodyB())));
+            _world.addConstraint(_joints.back().get(), true);
         }
     }
 
@@ -219,6 +208,22 @@ public:
     }
 
 private:
+    // The layer joins bodies by hinges and cone twists.
+    static std::unique_ptr<btTypedConstraint> CloneJoint(const btTypedConstraint& joint, btRigidBody& a,
+                                                         btRigidBody& b) {
+        if (joint.getConstraintType() == HINGE_CONSTRAINT_TYPE) {
+            auto& hinge = static_cast<const btHingeConstraint&>(joint);
+            auto copy = std::make_unique<btHingeConstraint>(a, b, hinge.getAFrame(), hinge.getBFrame());
+            copy->setLimit(hinge.getLowerLimit(), hinge.getUpperLimit());
+            return copy;
+        }
+        auto& cone = static_cast<const btConeTwistConstraint&>(joint);
+        auto copy = std::make_unique<btConeTwistConstraint>(a, b, cone.getAFrame(), cone.getBFrame());
+        copy->setLimit(cone.getSwingSpan1(), cone.getSwingSpan2(), cone.getTwistSpan(),
+                       cone.getLimitSoftness(), cone.getBiasFactor(), cone.getRelaxationFactor());
+        return copy;
+    }
+
     btRigidBody* Clone(const btRigidBody& body) {
         const float mass = body.getInvMass() > 0.0f ? 1.0f / body.getInvMass() : 0.0f;
         const btVector3 inverse = body.getInvInertiaDiagLocal();
@@ -252,7 +257,7 @@ private:
     btDiscreteDynamicsWorld _world;
     std::vector<std::unique_ptr<btRigidBody>> _bodies;
     std::vector<std::unique_ptr<btCollisionObject>> _statics;
-    std::vector<std::unique_ptr<btGeneric6DofSpring2Constraint>> _joints;
+    std::vector<std::unique_ptr<btTypedConstraint>> _joints;
     std::vector<btRigidBody*> _projectiles;
 };
 
