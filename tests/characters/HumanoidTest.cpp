@@ -10,7 +10,8 @@
 #include "physics/RagdollController.h"
 #include "platform/anim/AnimationController.h"
 #include "platform/core/SceneObject.h"
-#include "platform/physics/CharacterJoint.h"
+#include "platform/physics/HingeJoint.h"
+#include "platform/physics/Joint.h"
 #include "platform/physics/RigidBody.h"
 #include "support/CaseName.h"
 #include "support/HumanoidScene.h"
@@ -96,11 +97,11 @@ class Hinges : public ::testing::TestWithParam<HingeCase> {};
 // A turn within the joint's twist range swings the limb's far end the way a person's bends.
 TEST_P(Hinges, BendTheWayAPersonsDo) {
     HumanoidScene humanoid;
-    const auto* joint = humanoid.Bone(GetParam().bone).GetComponent<platform::CharacterJoint>();
-    ASSERT_NE(joint, nullptr);
-    EXPECT_LE(joint->LowTwistLimit(), 0.0f);
-    EXPECT_GE(joint->HighTwistLimit(), 90.0f);
-    EXPECT_LE(std::max(joint->Swing1Limit(), joint->Swing2Limit()), 5.0f) << "a hinge barely swings aside";
+    const auto* joint = humanoid.Bone(GetParam().bone).GetComponent<platform::HingeJoint>();
+    ASSERT_NE(joint, nullptr) << "a knee or an elbow turns about one axis alone";
+    EXPECT_TRUE(joint->UseLimits());
+    EXPECT_LE(joint->LowLimit(), 0.0f);
+    EXPECT_GE(joint->HighLimit(), 90.0f);
     const Vec3 tip = platform::math::AngleAxis(45.0f, joint->Axis()) * Vec3(0.0f, -GetParam().length, 0.0f);
     EXPECT_EQ(tip.z > 0.0f, GetParam().bendsForward) << "far end at z " << tip.z;
     EXPECT_NEAR(tip.x, 0.0f, 1e-4f) << "bending stays in the limb's plane";
@@ -153,7 +154,7 @@ struct Bend {
     float swing = 0.0f;
 };
 
-Bend Measure(const platform::CharacterJoint& joint) {
+Bend Measure(const platform::Joint& joint) {
     const platform::Quat turn = joint.GetTransform().LocalRotation();
     const Vec3 axis = glm::normalize(joint.Axis());
     const float along = glm::dot(Vec3(turn.x, turn.y, turn.z), axis);
@@ -176,20 +177,23 @@ TEST(Humanoid, AShotBodyFallsToTheFloorWhereItStoodWithEveryLimbWithinItsJoint) 
     ASSERT_TRUE(humanoid.RunUntilDeath(1.0));
 
     // Knees and elbows bend one way only; a limb past its range has flipped through the body.
-    std::vector<platform::CharacterJoint*> hinges;
+    std::vector<platform::HingeJoint*> hinges;
     for (const char* limb : {"Pelvis/ThighL/ShinL", "Pelvis/ThighR/ShinR", "Pelvis/Spine/Chest/UpperArmL/LowerArmL",
                              "Pelvis/Spine/Chest/UpperArmR/LowerArmR"}) {
-        hinges.push_back(humanoid.Bone(limb).GetComponent<platform::CharacterJoint>());
+        hinges.push_back(humanoid.Bone(limb).GetComponent<platform::HingeJoint>());
         ASSERT_NE(hinges.back(), nullptr) << limb;
     }
-    const float slack = 6.0f;  // degrees the solver may give at a 20 ms step while the body lands
+    // Degrees a bone may swing past a limit at a 20 ms step: a joint's limit takes hold only once it
+    // is passed, so the hit's first step can carry an elbow ~10 degrees beyond; a flip through the
+    // body would be far more.
+    const float slack = 10.0f;
     for (int frame = 0; frame < 120; ++frame) {
         humanoid.world.Frames(1);
-        for (const platform::CharacterJoint* hinge : hinges) {
+        for (const platform::HingeJoint* hinge : hinges) {
             const Bend bend = Measure(*hinge);
-            ASSERT_GE(bend.twist, hinge->LowTwistLimit() - slack) << hinge->Object().Name() << " frame " << frame;
-            ASSERT_LE(bend.twist, hinge->HighTwistLimit() + slack) << hinge->Object().Name() << " frame " << frame;
-            ASSERT_LE(bend.swing, hinge->Swing1Limit() + slack) << hinge->Object().Name() << " frame " << frame;
+            ASSERT_GE(bend.twist, hinge->LowLimit() - slack) << hinge->Object().Name() << " frame " << frame;
+            ASSERT_LE(bend.twist, hinge->HighLimit() + slack) << hinge->Object().Name() << " frame " << frame;
+            ASSERT_LE(bend.swing, slack) << hinge->Object().Name() << " frame " << frame;
         }
     }
     EXPECT_LT(humanoid.Bone(Head).GetTransform().Position().y, 0.4f) << "the head lies near the floor";
