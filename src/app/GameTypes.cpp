@@ -7,6 +7,7 @@
 #include "characters/Character.h"
 #include "characters/Target.h"
 #include "combat/AimPointsHandler.h"
+#include "combat/Player.h"
 #include "combat/PlayerAttackController.h"
 #include "combat/WeaponAnimEvents.h"
 #include "combat/WeaponAnimatorController.h"
@@ -65,6 +66,7 @@ void RegisterGameTypes(platform::TypeRegistry& types) {
 
     types.Register<game::Target>("Target");
     types.Register<game::Character, game::Target>("Character");
+    types.Register<game::Player, game::Character>("Player");
 
     types.Register<game::FiringSystem>("FiringSystem");
     types.Register<game::BulletFiring, game::FiringSystem>("BulletFiring");

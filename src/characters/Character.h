@@ -20,6 +20,9 @@ public:
 protected:
     void Init() override;
 
+    // For the kinds that show, hide or move the body the ragdoll belongs to.
+    RagdollController* Ragdoll() const { return _ragdoll; }
+
 private:
     // Hands each bone's body part this character, so that a hit on the part kills it.
     void IntroduceBodyParts();
