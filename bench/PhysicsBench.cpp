@@ -1,12 +1,14 @@
-// The physics layer against Bullet alone: 20 ragdolls of 11 bones and 20 fast projectiles, stepped at
-// 0.0005 s (the combat step). Each run builds the scene through the layer, then clones the same
-// Bullet bodies and joints into a plain Bullet world, and steps both from the same start: the layer
-// through PhysicsWorld::OnPhysicsStep (its poses, sweeps, write-back and contact report included),
-// Bullet through stepSimulation with its own continuous detection on the projectiles. It reports the
-// median microseconds per step of each, the layer's share on top, and the allocations per step in the
-// steady state after a warm-up in which every projectile has struck: the layer's own (operator new),
-// and Bullet's (its allocator) on either side. Bullet's arrays (pairs, islands, solver rows) grow to
-// the scene's high-water mark and then stay.
+// The physics layer against Bullet alone: 20 ragdolls of 11 bones (hinges at knees and elbows, cone
+// twists elsewhere, as Bullet's own ragdolls are built) falling onto a floor, and 20 fast projectiles
+// re-fired on a schedule so that contacts never settle, stepped at 0.0005 s (the combat step). Each
+// run builds the scene through the layer, then clones the same Bullet bodies and joints into a plain
+// Bullet world, and steps both from the same start, interleaved step by step: the layer through
+// PhysicsWorld::OnPhysicsStep (its poses, sweeps, write-back and contact report included), Bullet
+// through stepSimulation with its own continuous detection on the projectiles. It reports the median
+// microseconds per step of each, their ratio and the layer's share on top, and the allocations per
+// step in the steady state after a warm-up in which the ragdolls have fallen and every projectile has
+// struck many times: the layer's own (operator new), and Bullet's (its allocator) on either side.
+// Bullet's arrays (pairs, islands, solver rows) grow to the scene's high-water mark and then stay.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -59,10 +61,19 @@ using platform::Json;
 
 constexpr int Ragdolls = 20;
 constexpr float StepLength = 0.0005f;
-constexpr int WarmUpSteps = 300;    // the projectiles strike after about 70
+// The ragdolls land after about 900 steps and the projectiles strike about 70 after each firing. The
+// warm-up of 3 s lets the fallen ragdolls settle and the solver's arrays reach their high-water mark.
+constexpr int WarmUpSteps = 6000;
 constexpr int MeasuredSteps = 400;  // 0.2 s of combat time
 constexpr float Thrust = 4000.0f;   // units per second squared, along +z
 constexpr float ProjectileRadius = 0.05f;
+// Each projectile goes back to its start, at rest, every this many steps, the projectiles in turn.
+constexpr int RefireSteps = 100;
+constexpr int RefireStagger = 5;
+
+bool RefiresAt(int step, int projectile) {
+    return (step + projectile * RefireStagger) % RefireSteps == 0;
+}
 
 Json Bone(const char* name, Json position, float radius, float height, int direction, bool kinematic,
           const Json& joint, Json children = Json::array()) {
@@ -89,6 +100,16 @@ Json Joint(const std::string& connected, Json anchor, Json axis, Json swing, flo
             {"_swing2Limit", swing2},         {"_enableProjection", true}};
 }
 
+Json Hinge(const std::string& connected, Json anchor, Json axis, float low, float high) {
+    return {{"type", "HingeJoint"},
+            {"_connectedBody", "#" + connected},
+            {"_anchor", std::move(anchor)},
+            {"_axis", std::move(axis)},
+            {"_useLimits", true},
+            {"_lowLimit", low},
+            {"_highLimit", high}};
+}
+
 // One character of 11 capsule bones, standing with its pelvis one unit up. Ids hold for the whole
 // file, so each character's carry its own prefix.
 Json Character(int index, float x, float z, bool kinematic) {
@@ -104,21 +125,19 @@ Json Character(int index, float x, float z, bool kinematic) {
         const float s = static_cast<float>(side);
         const char* upper = side < 0 ? "UpperArmL" : "UpperArmR";
         const char* lower = side < 0 ? "LowerArmL" : "LowerArmR";
-        return bone(
-            upper, {0.33f * s, 0.12f, 0.0f}, 0.05f, 0.3f, 0,
-            Joint(p + "Spine", {-0.15f * s, 0, 0}, {s, 0, 0}, {0, 0, 1}, -70, 10, 60, 40),
-            Json::array({bone(lower, {0.3f * s, 0.0f, 0.0f}, 0.045f, 0.3f, 0,
-                              Joint(p + upper, {-0.15f * s, 0, 0}, {s, 0, 0}, {0, 0, 1}, -30, 30, 10, 80))}));
+        return bone(upper, {0.33f * s, 0.12f, 0.0f}, 0.05f, 0.3f, 0,
+                    Joint(p + "Spine", {-0.15f * s, 0, 0}, {s, 0, 0}, {0, 0, 1}, -70, 10, 60, 40),
+                    Json::array({bone(lower, {0.3f * s, 0.0f, 0.0f}, 0.045f, 0.3f, 0,
+                                      Hinge(p + upper, {-0.15f * s, 0, 0}, {0, 1, 0}, 0, 140))}));
     };
     auto leg = [&](int side) {
         const float s = static_cast<float>(side);
         const char* thigh = side < 0 ? "ThighL" : "ThighR";
         const char* shin = side < 0 ? "ShinL" : "ShinR";
-        return bone(
-            thigh, {0.1f * s, -0.3f, 0.0f}, 0.07f, 0.5f, 1,
-            Joint(p + "Pelvis", {0, 0.22, 0}, {0, 1, 0}, {1, 0, 0}, -20, 20, 70, 30),
-            Json::array({bone(shin, {0.0f, -0.45f, 0.0f}, 0.06f, 0.45f, 1,
-                              Joint(p + thigh, {0, 0.225, 0}, {0, 1, 0}, {1, 0, 0}, -10, 10, 80, 5))}));
+        return bone(thigh, {0.1f * s, -0.3f, 0.0f}, 0.07f, 0.5f, 1,
+                    Joint(p + "Pelvis", {0, 0.22, 0}, {0, 1, 0}, {1, 0, 0}, -20, 20, 70, 30),
+                    Json::array({bone(shin, {0.0f, -0.45f, 0.0f}, 0.06f, 0.45f, 1,
+                                      Hinge(p + thigh, {0, 0.225, 0}, {1, 0, 0}, 0, 140))}));
     };
     Json head = bone("Head", {0.0f, 0.35f, 0.0f}, 0.1f, 0.26f, 1,
                      Joint(p + "Spine", {0, -0.13, 0}, {0, 1, 0}, {0, 0, 1}, -40, 40, 30, 30));
@@ -132,9 +151,15 @@ Json Character(int index, float x, float z, bool kinematic) {
             {"children", Json::array({std::move(pelvis)})}};
 }
 
-Json Projectile(int index, float x, float z) {
+platform::Vec3 ProjectileStart(int index) {
+    // Low enough to strike the shins of a standing ragdoll and the bones of a fallen one.
+    return {3.0f * static_cast<float>(index % 5), 0.2f, 3.0f * static_cast<float>(index / 5) - 2.5f};
+}
+
+Json Projectile(int index) {
+    const platform::Vec3 start = ProjectileStart(index);
     return {{"name", "Projectile" + std::to_string(index)},
-            {"position", {x, 1.3f, z - 2.5f}},
+            {"position", {start.x, start.y, start.z}},
             {"components", Json::array({{{"type", "RigidBody"},
                                          {"_mass", 0.01},
                                          {"_useGravity", false},
@@ -151,7 +176,7 @@ Json Scene(bool kinematic) {
         const float x = 3.0f * static_cast<float>(i % 5);
         const float z = 3.0f * static_cast<float>(i / 5);
         objects.push_back(Character(i, x, z, kinematic));
-        objects.push_back(Projectile(i, x, z));
+        objects.push_back(Projectile(i));
     }
     return {{"name", "Physics bench"}, {"objects", std::move(objects)}};
 }
@@ -180,21 +205,10 @@ public:
             }
         }
         for (int i = 0; i < source.getNumConstraints(); ++i) {
-            auto& joint = static_cast<btGeneric6DofSpring2Constraint&>(*source.getConstraint(i));
-            auto copy = std::make_unique<btGeneric6DofSpring2Constraint>(
-                *clones.at(&joint.getRigidBodyA()), *clones.at(&joint.getRigidBodyB()),
-                joint.getFrameOffsetA(), joint.getFrameOffsetB(), joint.getRotationOrder());
-            btVector3 limit;
-            joint.getLinearLowerLimit(limit);
-            copy->setLinearLowerLimit(limit);
-            joint.getLinearUpperLimit(limit);
-            copy->setLinearUpperLimit(limit);
-            joint.getAngularLowerLimit(limit);
-            copy->setAngularLowerLimit(limit);
-            joint.getAngularUpperLimit(limit);
-            copy->setAngularUpperLimit(limit);
-            _world.addConstraint(copy.get(), true);
-            _joints.push_back(std::move(copy));
+            const btTypedConstraint& joint = *source.getConstraint(i);
+            _joints.push_back(
+                CloneJoint(joint, *clones.at(&joint.getRigidBodyA()), *clones.at(&joint.getRigidBodyB())));
+            _world.addConstraint(_joints.back().get(), true);
         }
     }
 
@@ -210,15 +224,44 @@ public:
         }
     }
 
-    void Step() {
-        for (btRigidBody* projectile : _projectiles) {
-            projectile->setLinearVelocity(projectile->getLinearVelocity() +
-                                          btVector3(0, 0, Thrust * StepLength));
+    void Step(int step) {
+        for (std::size_t i = 0; i < _projectiles.size(); ++i) {
+            btRigidBody& projectile = *_projectiles[i].body;
+            if (RefiresAt(step, static_cast<int>(i))) {
+                projectile.setWorldTransform(_projectiles[i].start);
+                projectile.setInterpolationWorldTransform(_projectiles[i].start);
+                projectile.setLinearVelocity(btVector3(0, 0, 0));
+                projectile.setAngularVelocity(btVector3(0, 0, 0));
+                projectile.activate(true);
+            }
+            projectile.setLinearVelocity(projectile.getLinearVelocity() +
+                                         btVector3(0, 0, Thrust * StepLength));
         }
         _world.stepSimulation(StepLength, 0);
     }
 
 private:
+    struct Projectile {
+        btRigidBody* body;
+        btTransform start;
+    };
+
+    // The layer joins bodies by hinges and cone twists.
+    static std::unique_ptr<btTypedConstraint> CloneJoint(const btTypedConstraint& joint, btRigidBody& a,
+                                                         btRigidBody& b) {
+        if (joint.getConstraintType() == HINGE_CONSTRAINT_TYPE) {
+            auto& hinge = static_cast<const btHingeConstraint&>(joint);
+            auto copy = std::make_unique<btHingeConstraint>(a, b, hinge.getAFrame(), hinge.getBFrame());
+            copy->setLimit(hinge.getLowerLimit(), hinge.getUpperLimit());
+            return copy;
+        }
+        auto& cone = static_cast<const btConeTwistConstraint&>(joint);
+        auto copy = std::make_unique<btConeTwistConstraint>(a, b, cone.getAFrame(), cone.getBFrame());
+        copy->setLimit(cone.getSwingSpan1(), cone.getSwingSpan2(), cone.getTwistSpan(),
+                       cone.getLimitSoftness(), cone.getBiasFactor(), cone.getRelaxationFactor());
+        return copy;
+    }
+
     btRigidBody* Clone(const btRigidBody& body) {
         const float mass = body.getInvMass() > 0.0f ? 1.0f / body.getInvMass() : 0.0f;
         const btVector3 inverse = body.getInvInertiaDiagLocal();
@@ -239,7 +282,7 @@ private:
             // Bullet's own continuous detection, as a Bullet user would set it for a projectile.
             copy->setCcdMotionThreshold(ProjectileRadius);
             copy->setCcdSweptSphereRadius(ProjectileRadius);
-            _projectiles.push_back(copy.get());
+            _projectiles.push_back({copy.get(), copy->getWorldTransform()});
         }
         _bodies.push_back(std::move(copy));
         return _bodies.back().get();
@@ -252,8 +295,8 @@ private:
     btDiscreteDynamicsWorld _world;
     std::vector<std::unique_ptr<btRigidBody>> _bodies;
     std::vector<std::unique_ptr<btCollisionObject>> _statics;
-    std::vector<std::unique_ptr<btGeneric6DofSpring2Constraint>> _joints;
-    std::vector<btRigidBody*> _projectiles;
+    std::vector<std::unique_ptr<btTypedConstraint>> _joints;
+    std::vector<Projectile> _projectiles;
 };
 
 double Median(std::vector<double>& values) {
@@ -296,44 +339,57 @@ void PhysicsStepOfRagdollsAndProjectiles(benchmark::State& state) {
                 projectiles.push_back(body);
             }
         }
+        int layerSteps = 0;
         auto layerStep = [&] {
-            for (platform::RigidBody* projectile : projectiles) {
-                projectile->AddForce({0.0f, 0.0f, Thrust * StepLength}, platform::ForceMode::VelocityChange);
+            for (std::size_t i = 0; i < projectiles.size(); ++i) {
+                platform::RigidBody& projectile = *projectiles[i];
+                if (RefiresAt(layerSteps, static_cast<int>(i))) {
+                    projectile.Object().GetTransform().SetPosition(ProjectileStart(static_cast<int>(i)));
+                    projectile.SetVelocity(platform::Vec3(0.0f));
+                    projectile.SetAngularVelocity(platform::Vec3(0.0f));
+                }
+                projectile.AddForce({0.0f, 0.0f, Thrust * StepLength}, platform::ForceMode::VelocityChange);
             }
             physics.OnPhysicsStep(StepLength);
+            ++layerSteps;
         };
         // The scene's joints take hold at the first step, before the clone is made.
         layerStep();
         BulletAlone bullet(physics.NativeWorld());
+        int bulletSteps = 1;
         for (int i = 0; i < WarmUpSteps; ++i) {
             layerStep();
-            bullet.Step();
+            bullet.Step(bulletSteps++);
         }
         state.ResumeTiming();
 
-        const std::size_t newBefore = bench::AllocationCount();
-        const std::size_t blocksBefore = BulletBlocks();
+        std::size_t layerNewCount = 0;
+        std::size_t layerBlockCount = 0;
+        std::size_t bulletBlockCount = 0;
         for (int i = 0; i < MeasuredSteps; ++i) {
-            const auto start = std::chrono::steady_clock::now();
+            const std::size_t newBefore = bench::AllocationCount();
+            const std::size_t blocksBefore = BulletBlocks();
+            const auto layerStart = std::chrono::steady_clock::now();
             layerStep();
+            const auto layerEnd = std::chrono::steady_clock::now();
+            layerNewCount += bench::AllocationCount() - newBefore;
+            const std::size_t blocksBetween = BulletBlocks();
+            layerBlockCount += blocksBetween - blocksBefore;
+            const auto bulletStart = std::chrono::steady_clock::now();
+            bullet.Step(bulletSteps++);
+            const auto bulletEnd = std::chrono::steady_clock::now();
+            bulletBlockCount += BulletBlocks() - blocksBetween;
             layerTimes[static_cast<std::size_t>(i)] =
-                std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
-        }
-        const std::size_t newAfter = bench::AllocationCount();
-        const std::size_t blocksBetween = BulletBlocks();
-        for (int i = 0; i < MeasuredSteps; ++i) {
-            const auto start = std::chrono::steady_clock::now();
-            bullet.Step();
+                std::chrono::duration<double, std::micro>(layerEnd - layerStart).count();
             bulletTimes[static_cast<std::size_t>(i)] =
-                std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+                std::chrono::duration<double, std::micro>(bulletEnd - bulletStart).count();
         }
-        const std::size_t blocksAfter = BulletBlocks();
 
         layerMedian += Median(layerTimes);
         bulletMedian += Median(bulletTimes);
-        layerNew += static_cast<double>(newAfter - newBefore) / MeasuredSteps;
-        layerBlocks += static_cast<double>(blocksBetween - blocksBefore) / MeasuredSteps;
-        bulletBlocks += static_cast<double>(blocksAfter - blocksBetween) / MeasuredSteps;
+        layerNew += static_cast<double>(layerNewCount) / MeasuredSteps;
+        layerBlocks += static_cast<double>(layerBlockCount) / MeasuredSteps;
+        bulletBlocks += static_cast<double>(bulletBlockCount) / MeasuredSteps;
         ++runs;
         state.PauseTiming();
         engine.reset();
@@ -342,6 +398,7 @@ void PhysicsStepOfRagdollsAndProjectiles(benchmark::State& state) {
     if (runs > 0) {
         state.counters["layer_us_per_step"] = layerMedian / runs;
         state.counters["bullet_us_per_step"] = bulletMedian / runs;
+        state.counters["ratio"] = layerMedian / bulletMedian;
         state.counters["layer_share_pct"] = 100.0 * (layerMedian - bulletMedian) / bulletMedian;
         state.counters["layer_new_per_step"] = layerNew / runs;
         state.counters["layer_bullet_blocks_per_step"] = layerBlocks / runs;

@@ -37,6 +37,7 @@
 #include "weapons/KnifeProjectile.h"
 #include "weapons/ParticleFiring.h"
 #include "weapons/Projectile.h"
+#include "weapons/ShootTest.h"
 #include "weapons/SwapableWeapon.h"
 #include "weapons/SwapableWeaponStorage.h"
 #include "weapons/TemporaryObject.h"
@@ -77,6 +78,7 @@ void RegisterGameTypes(platform::TypeRegistry& types) {
     types.Register<game::BulletPool>("BulletPool");
     types.Register<game::HitEffectPool>("HitEffectPool");
     types.Register<game::KnifePool>("KnifePool");
+    types.Register<game::ShootTest>("ShootTest");
     types.Register<game::SwapableWeapon>("SwapableWeapon");
     types.Register<game::SwapableWeaponStorage>("SwapableWeaponStorage");
     types.Register<game::TemporaryObject>("TemporaryObject");

@@ -20,14 +20,17 @@ public:
 protected:
     void Init() override;
 
-    // The character's ragdoll: its animation controller and its bones. A character without one has
-    // no bones to tag and nothing to switch. The kinds of character show and hide its body.
-    RagdollController* _ragdoll = nullptr;
+    // For the kinds that show, hide or move the body the ragdoll belongs to.
+    RagdollController* Ragdoll() const { return _ragdoll; }
 
 private:
     // Hands each bone's body part this character, so that a hit on the part kills it.
     void IntroduceBodyParts();
     void ActivateRagdoll();
+
+    // The character's ragdoll: its animation controller and its bones. A character without one has
+    // no bones to tag and nothing to switch.
+    RagdollController* _ragdoll = nullptr;
 };
 
 }  // namespace game

@@ -17,7 +17,14 @@ void Target::OnStart() {
 }
 
 void Target::Die() {
+    if (_isDead) {
+        return;
+    }
     _isDead = true;
+    platform::Trace& trace = GetEngine().GetTrace();
+    if (trace.Wants("death")) {
+        trace.Write("death", {{"object", Object().Path()}});
+    }
 }
 
 platform::SceneObject* Target::RandomMark() const {

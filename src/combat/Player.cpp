@@ -1,19 +1,206 @@
 #include "combat/Player.h"
 
+#include "camera/DeathCameraController.h"
+#include "camera/SpiralCameraContoller.h"
+#include "flow/EventsManager.h"
+#include "flow/LevelManager.h"
+#include "path/Waypoint.h"
+#include "path/WaypointsHandler.h"
 #include "physics/RagdollController.h"
+#include "platform/anim/AnimationController.h"
+#include "platform/render/Camera.h"
+#include "weapons/SwapableWeaponStorage.h"
 
 namespace game {
 
-void Player::ActivateCombatBody() {
-    if (_ragdoll != nullptr) {
-        _ragdoll->Object().SetActive(true);
+namespace {
+
+void SetObjectActive(platform::Component* component, bool active) {
+    if (component != nullptr) {
+        component->Object().SetActive(active);
     }
 }
 
+void SetObjectActive(platform::SceneObject* object, bool active) {
+    if (object != nullptr) {
+        object->SetActive(active);
+    }
+}
+
+void SetAnimatorEnabled(platform::AnimationController* animator, bool enabled) {
+    if (animator != nullptr) {
+        animator->SetEnabled(enabled);
+    }
+}
+
+void FireTrigger(platform::AnimationController* animator, const char* trigger) {
+    if (animator != nullptr) {
+        animator->SetTrigger(trigger);
+    }
+}
+
+}  // namespace
+
+void Player::Reflect(platform::TypeBuilder<Player>& type) {
+    type.Field("_bodyAnimator", &Player::_bodyAnimator)
+        .Field("_weaponCamera", &Player::_weaponCamera)
+        .Field("_fpGun", &Player::_fpGun)
+        .Field("_glasses", &Player::_glasses)
+        .Field("_viewAnimator", &Player::_viewAnimator)
+        .Field("_deathViewPoint", &Player::_deathViewPoint)
+        .Field("_deathCameraController", &Player::_deathCameraController)
+        .Field("_spiralCameraController", &Player::_spiralCameraController)
+        .Field("_wpHandler", &Player::_wpHandler)
+        .Field("_deathCameraSpeed", &Player::_deathCameraSpeed, platform::NumberRange::Between(0.0, 100.0))
+        .Required("_ragdoll")
+        .Required("_bodyAnimator")
+        .Required("_weaponCamera")
+        .Required("_fpGun")
+        .Required("_glasses")
+        .Required("_viewAnimator")
+        .Required("_deathViewPoint")
+        .Required("_deathCameraController")
+        .Required("_spiralCameraController")
+        .Required("_wpHandler")
+        .Property("KillCount", &Player::KillCount);
+}
+
+void Player::Init() {
+    Character::Init();
+    SubscribeToHub();
+    _body = Ragdoll() != nullptr ? &Ragdoll()->Object() : nullptr;
+    SetObjectActive(_weaponCamera, false);
+    ActivateShowcaseBody();
+}
+
+void Player::SubscribeToHub() {
+    EventsManager* hub = EventsManager::Instance;
+    if (hub == nullptr) {
+        return;
+    }
+    _enemyDie = hub->OnEnemyDie.Subscribe(this, &Player::IncreaseKillCount);
+    _startGame = hub->OnStartGame.Subscribe(this, &Player::StartGamePrepare);
+    _victory = hub->OnVictory.Subscribe(this, &Player::VictoryState);
+    _defeat = hub->OnDefeat.Subscribe(this, &Player::HideGun);
+}
+
+void Player::OnDestroyed() {
+    _enemyDie.Disconnect();
+    _startGame.Disconnect();
+    _victory.Disconnect();
+    _defeat.Disconnect();
+}
+
+void Player::ActivateShowcaseBody() {
+    ShowBody(true);
+}
+
+void Player::ActivateCombatBody() {
+    ShowBody(false);
+}
+
+void Player::ShowBody(bool animated) {
+    SetAnimatorEnabled(_bodyAnimator, animated);
+    SetObjectActive(_glasses, animated);
+    SetObjectActive(_body, true);
+    LevelBody();
+}
+
+void Player::LevelBody() {
+    if (_body == nullptr) {
+        return;
+    }
+    platform::Transform& body = _body->GetTransform();
+    const platform::Vec3 euler = body.EulerAngles();
+    body.SetEulerAngles({0.0f, euler.y, euler.z});
+}
+
+void Player::DeactivateBody() {
+    SetObjectActive(_body, false);
+}
+
 platform::Vec3 Player::GetBodyPlace() {
-    // Without a body the hero itself stands where the body would.
-    const platform::SceneObject& body = _ragdoll != nullptr ? _ragdoll->Object() : Object();
-    return body.GetTransform().Position();
+    if (_body == nullptr) {
+        return GetTransform().Position();
+    }
+    platform::Transform& body = _body->GetTransform();
+    const Waypoint* waypoint = _wpHandler != nullptr ? _wpHandler->CurrentWaypoint() : nullptr;
+    const InteractableSurface surface =
+        waypoint != nullptr ? waypoint->Surface() : InteractableSurface::Floor;
+    if (surface == InteractableSurface::WallRight) {
+        body.SetLocalPosition({-1.0f, body.LocalPosition().y, 0.0f});
+    } else if (surface == InteractableSurface::WallLeft) {
+        body.SetLocalPosition({1.0f, body.LocalPosition().y, 0.0f});
+    }
+    return body.Position();
+}
+
+void Player::StartGamePrepare() {
+    DeactivateBody();
+    SetObjectActive(_weaponCamera, true);
+}
+
+void Player::IncreaseKillCount() {
+    ++_killCount;
+}
+
+void Player::Die() {
+    Character::Die();
+    SetAnimatorEnabled(_viewAnimator, false);
+    SetObjectActive(_fpGun, false);
+    SetDeathCamera();
+    if (EventsManager::Instance != nullptr) {
+        EventsManager::Instance->EnableDefeat(DefeatDelay);
+    }
+}
+
+void Player::SetDeathCamera() {
+    if (_deathCameraController == nullptr || _deathCameraController->AttachCoroutine() == nullptr) {
+        return;
+    }
+    _deathCameraController->AttachCoroutine()->Start(_deathViewPoint, DeathCameraAttachSpeed,
+                                                     _deathCameraSpeed);
+}
+
+void Player::HideGun(float /*delay*/) {
+    FireTrigger(_fpGun, "Hide");
+}
+
+void Player::VictoryState(float /*delay*/) {
+    if (LevelManager::Instance != nullptr) {
+        LevelManager::Instance->SaveProgress();
+    }
+    StartRoutine(VictoryDelay());
+}
+
+platform::Routine Player::VictoryDelay() {
+    FireTrigger(_fpGun, "Hide");
+    co_await platform::Seconds(GunHideSeconds);
+    SetObjectActive(_fpGun, false);
+    if (!_raiseCameraBegin) {
+        _raiseCameraBegin =
+            std::make_unique<CustomCoroutine<>>(*this, &Player::RaiseCameraBegin, "RaiseCameraBegin");
+        _raiseCameraFinish =
+            std::make_unique<CustomCoroutine<>>(*this, &Player::RaiseCameraFinish, "RaiseCameraFinish");
+    }
+    if (_spiralCameraController != nullptr) {
+        _spiralCameraController->RaiseCamera(_raiseCameraBegin.get(), _raiseCameraFinish.get());
+    }
+}
+
+platform::Routine Player::RaiseCameraBegin() {
+    SetObjectActive(_weaponCamera, false);
+    SwapableWeaponStorage* storage = SwapableWeaponStorage::Instance;
+    if (storage != nullptr && storage->OnSetWeaponActive.HasSubscribers()) {
+        storage->OnSetWeaponActive.Raise(false);
+    }
+    ActivateShowcaseBody();
+    FireTrigger(_bodyAnimator, "Celebrate");
+    co_await platform::NextFrame();
+}
+
+platform::Routine Player::RaiseCameraFinish() {
+    co_await platform::NextFrame();
 }
 
 }  // namespace game

@@ -1,11 +1,14 @@
 #pragma once
 
+#include <optional>
+
 #include "platform/data/TypeRegistry.h"
 #include "weapons/Projectile.h"
 
 namespace platform {
 class TrailRenderer;
-}
+struct Collision;
+}  // namespace platform
 
 namespace game {
 
@@ -21,7 +24,22 @@ public:
     // shootPower: the push per second along the bullet's forward axis, as placed by the firing system.
     void Shoot(float shootPower);
 
+    // Anything outside the body-part layer ends the flight; a body part decides for itself.
+    void OnContactBegin(const platform::Collision& collision) override;
+
+    // The layer of the bones that carry body parts.
+    static constexpr int BodyPartLayer = 10;
+
+protected:
+    // Pushes the bullet along its own forward axis after every physics step and sizes it by the
+    // fraction of its lifetime spent; ends with the lifetime.
+    platform::Routine FlightProcess(float shootForce, float angularForce, platform::Vec3 direction) override;
+
 private:
+    // The local scale at `t`, the fraction of the lifetime spent; nullopt keeps the current one.
+    std::optional<platform::Vec3> ScaleAt(float t, platform::Vec3 startScale,
+                                          platform::Vec3 deathScale) const;
+
     platform::TrailRenderer* _trail = nullptr;
     float _startScale = 1.0f;
     float _deathScale = 1.0f;

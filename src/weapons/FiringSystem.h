@@ -7,7 +7,7 @@
 namespace game {
 
 // The part of a weapon that turns a request to fire in a direction into projectiles or pellets.
-// Abstract: each kind releases its own; a kind whose release is not built yet fires nothing.
+// Abstract: each kind releases its own. A shot that finds no hub or no free object skips it.
 class FiringSystem : public platform::Behaviour {
 public:
     static void Reflect(platform::TypeBuilder<FiringSystem>& type);
@@ -23,6 +23,9 @@ public:
 
 protected:
     virtual void FireLogic(platform::Vec3 /*direction*/) {}
+
+    float ProjectileLifetime() const { return _projectileLifetime; }
+    float ProjectileImpactForce() const { return _projectileImpactForce; }
 
 private:
     bool _attachableProjectiles = false;

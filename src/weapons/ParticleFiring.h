@@ -8,8 +8,8 @@
 
 namespace game {
 
-// Sprays a burst of pellets from a particle effect and can later put the live pellets back on
-// their launch velocities. Until its spray is built a shot emits nothing and nothing is recorded.
+// Sprays a burst of pellets from a particle effect turned along the shot, and can later put the
+// live pellets back on their launch velocities. Without an effect a shot does nothing.
 class ParticleFiring : public FiringSystem {
 public:
     static void Reflect(platform::TypeBuilder<ParticleFiring>& type);
@@ -19,7 +19,18 @@ public:
     const std::vector<platform::Vec3>& ParticlesStartVelocities() const { return _particlesStartVelocities; }
     const std::vector<platform::Particle>& CurrentParticles() const { return _currentParticles; }
 
+    // Gives each live pellet that has a recorded launch velocity that velocity again and twice the
+    // lifetime it has left; pellets beyond the recorded ones (emitted by the effect itself) are left
+    // as they are. Offered to animation events.
+    void RefreshParticles();
+
+protected:
+    void FireLogic(platform::Vec3 direction) override;
+
 private:
+    // Reads the effect's live particles into _currentParticles.
+    void ReadParticles();
+
     int _particlesCount = 4;
     platform::ParticleEffect* _particleSystem = nullptr;
     std::vector<platform::Vec3> _particlesStartVelocities;

@@ -70,4 +70,9 @@ void Projectile::Launch(float pushForce, float angularForce, platform::Vec3 dire
     _flight->Start(pushForce, angularForce, direction);
 }
 
+void Projectile::Retire() {
+    PhysicsActivity(false);
+    Object().SetActive(false);
+}
+
 }  // namespace game

@@ -46,6 +46,11 @@ protected:
 
     // Back under the pool's object at the default scale, physics on, the flight started.
     void Launch(float pushForce, float angularForce, platform::Vec3 direction);
+    // The end of a flight: physics off and the object switched off, free in its pool again.
+    void Retire();
+
+    float Lifetime() const { return _lifetime; }
+    platform::Vec3 DefaultScale() const { return _defaultScale; }
 
 private:
     platform::RigidBody* _rigidbody = nullptr;

@@ -112,10 +112,15 @@ TEST_P(GameTypesTest, TheTypeLoadsItsAuthoredFieldsAndAnswersItsCallersSafely) {
     world.Frames(2);
 }
 
-void ExpectNoProvider() {
-    EXPECT_FALSE(game::EventsManager::Instance->OnCallingBullet.HasSubscribers());
-    EXPECT_FALSE(game::EventsManager::Instance->OnCallingKnife.HasSubscribers());
-    EXPECT_FALSE(game::EventsManager::Instance->OnCallingHitEffect.HasSubscribers());
+// A pool without children provides on the hub from its start and answers its first request with a
+// copy of its template, made under the pool.
+template <class Pool, class T>
+void ExpectProvider(Pool& pool, T* (game::EventsManager::*call)()) {
+    T* provided = (game::EventsManager::Instance->*call)();
+    ASSERT_NE(provided, nullptr);
+    ASSERT_EQ(pool.Objects().size(), 1u);
+    EXPECT_EQ(provided, pool.Objects()[0]);
+    EXPECT_EQ(provided->GetTransform().Parent(), &pool.GetTransform());
 }
 
 void ExpectPhysics(const Loaded& loaded, bool on) {
@@ -146,10 +151,11 @@ void ExpectReadyProjectile(const Loaded& loaded) {
     loaded.subject.GetTransform().SetLocalScale({3.0f, 3.0f, 3.0f});
 }
 
-void ExpectLaunched(const Loaded& loaded) {
+// `launchScale`: the factor of the default scale the flight starts at.
+void ExpectLaunched(const Loaded& loaded, float launchScale) {
     auto& projectile = loaded.As<game::Projectile>();
     EXPECT_EQ(loaded.subject.GetTransform().Parent(), &loaded.Find("Holder").GetTransform());
-    EXPECT_EQ(loaded.subject.GetTransform().LocalScale(), platform::Vec3(1.0f));
+    EXPECT_EQ(loaded.subject.GetTransform().LocalScale(), platform::Vec3(launchScale));
     ExpectPhysics(loaded, true);
     EXPECT_TRUE(projectile.Flight()->IsProcessing());
 }
@@ -184,8 +190,8 @@ const ContractCase Contracts[] = {
          auto& firing = loaded.As<game::ParticleFiring>();
          EXPECT_EQ(firing.PS(), loaded.Find("Support").GetComponent<platform::ParticleEffect>());
          firing.Fire({0.0f, 0.0f, 1.0f});
-         EXPECT_TRUE(firing.CurrentParticles().empty());
-         EXPECT_TRUE(firing.ParticlesStartVelocities().empty());
+         EXPECT_EQ(firing.CurrentParticles().size(), 6u);
+         EXPECT_EQ(firing.ParticlesStartVelocities().size(), 6u);
      }},
     {"BulletProjectile",
      R"([{"type": "BulletProjectile", "_rigidbody": "#support", "_collider": "#support", "_trail": "#support"}])",
@@ -195,32 +201,29 @@ const ContractCase Contracts[] = {
          auto& bullet = loaded.As<game::BulletProjectile>();
          bullet.SetScalesSettings(0.5f, 0.25f, 0.3f, 0.8f);
          bullet.Shoot(100.0f);
-         ExpectLaunched(loaded);
+         ExpectLaunched(loaded, 0.5f);
      }},
     {"KnifeProjectile", R"([{"type": "KnifeProjectile", "_rigidbody": "#support", "_collider": "#support"}])",
      R"({"_rigidbody": "Support:RigidBody", "_collider": "Support:BoxCollider"})",
      [](const Loaded& loaded) {
          ExpectReadyProjectile(loaded);
          loaded.As<game::KnifeProjectile>().Throw(10.0f, 0.0f, {0.0f, 0.0f, 1.0f});
-         ExpectLaunched(loaded);
+         ExpectLaunched(loaded, 1.0f);
      }},
-    {"BulletPool", R"([{"type": "BulletPool", "_prefab": "#bullet"}])",
-     R"({"_prefab": "Bullet:BulletProjectile"})",
+    {"BulletPool", R"([{"type": "BulletPool", "_prefab": "templates/PooledBullet.json"}])",
+     R"({"_prefab": "templates/PooledBullet.json"})",
      [](const Loaded& loaded) {
-         EXPECT_EQ(loaded.As<game::BulletPool>().GetObject(), nullptr);
-         ExpectNoProvider();
+         ExpectProvider(loaded.As<game::BulletPool>(), &game::EventsManager::CallBullet);
      }},
-    {"KnifePool", R"([{"type": "KnifePool", "_prefab": "#bullet"}])",
-     R"({"_prefab": "Bullet:BulletProjectile"})",
+    {"KnifePool", R"([{"type": "KnifePool", "_prefab": "templates/PooledBullet.json"}])",
+     R"({"_prefab": "templates/PooledBullet.json"})",
      [](const Loaded& loaded) {
-         EXPECT_EQ(loaded.As<game::KnifePool>().GetObject(), nullptr);
-         ExpectNoProvider();
+         ExpectProvider(loaded.As<game::KnifePool>(), &game::EventsManager::CallKnife);
      }},
-    {"HitEffectPool", R"([{"type": "HitEffectPool", "_prefab": "#support"}])",
-     R"({"_prefab": "Support:ParticleEffect"})",
+    {"HitEffectPool", R"([{"type": "HitEffectPool", "_prefab": "templates/PooledEffect.json"}])",
+     R"({"_prefab": "templates/PooledEffect.json"})",
      [](const Loaded& loaded) {
-         EXPECT_EQ(loaded.As<game::HitEffectPool>().GetObject(), nullptr);
-         ExpectNoProvider();
+         ExpectProvider(loaded.As<game::HitEffectPool>(), &game::EventsManager::CallHitEffect);
      }},
     {"TemporaryObject", R"([{"type": "TemporaryObject", "_automaticStart": false, "_lifetime": 0.5}])",
      R"({"_automaticStart": false, "_lifetime": 0.5})",

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "characters/Character.h"
@@ -63,6 +66,29 @@ TEST_P(TargetDyingTest, DieMakesTheTargetDeadForGood) {
     world.Frames(3);
     target.Die();
     EXPECT_TRUE(target.IsDead());
+}
+
+// Whatever kind dies, the trace gets one `death` record naming the object by its path, however
+// often Die is called.
+TEST_P(TargetDyingTest, TheDeathIsTracedOnceWithTheObjectsPath) {
+    // A file in the engine's own folder: the trace writes to it until the engine ends.
+    const auto file = world.folder.Path() / "trace.jsonl";
+    std::string error;
+    ASSERT_TRUE(world.engine->GetTrace().OpenFile(file, error)) << error;
+    world.engine->GetTrace().SetKinds({"death"});
+    game::Target& target = GetParam().make(world.Create("Body", &world.Create("Squad")));
+    world.Frames(1);
+    target.Die();
+    target.Die();
+    world.Frames(2);
+    target.Die();
+    world.engine->GetTrace().Flush();
+    std::ifstream in(file);
+    const std::string lines((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_EQ(std::count(lines.begin(), lines.end(), '\n'), 1) << lines;
+    const platform::Json record = platform::Json::parse(lines);
+    EXPECT_EQ(record["kind"], "death");
+    EXPECT_EQ(record["object"], "Squad/Body");
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, TargetDyingTest,

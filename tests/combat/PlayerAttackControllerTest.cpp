@@ -69,8 +69,8 @@ struct Authored {
 
 // The hero's combat rig without a route: a camera at the origin looking along +z (near plane 0.3),
 // the weapon's animation wrapper over the fixture weapon set, the vignette volume, the weapon pivot,
-// the chest mark and the hero's body at (2, 1, 7), hidden. The shot ray may hit colliders on layer
-// 10 and the world layer 0.
+// the chest mark and the hero with its body at (2, 1, 7), shown animated as before a run. The shot
+// ray may hit colliders on layer 10 and the world layer 0.
 class AttackFixture {
 public:
     testing_support::GameTestEngine world{STILLSHOT_TEST_FIXTURES "/combat"};
@@ -88,8 +88,21 @@ public:
           {"id": "vignette", "name": "Vignette", "components": [{"type": "PostProcessVolume", "_weight": 0.7}]},
           {"id": "base", "name": "Weapon Base"},
           {"id": "mark", "name": "Mark", "position": [0, 1.3, 0]},
-          {"id": "player", "name": "Player", "components": [{"type": "Player", "_ragdoll": "#body:RagdollController"}]},
-          {"id": "body", "name": "Body", "active": false, "position": [2, 1, 7], "components": [{"type": "RagdollController"}]},
+          {"id": "player", "name": "Player", "components": [{"type": "Player", "_ragdoll": "#body:RagdollController",
+            "_bodyAnimator": "#body:AnimationController", "_weaponCamera": "#weaponCamera:Camera",
+            "_fpGun": "#gun:AnimationController", "_glasses": "#body/Glasses", "_viewAnimator": "#view:AnimationController",
+            "_deathViewPoint": "#deathView", "_deathCameraController": "#deathCamera:DeathCameraController",
+            "_spiralCameraController": "#orbit:SpiralCameraContoller", "_wpHandler": "#handler:WaypointsHandler"}]},
+          {"id": "body", "name": "Body", "position": [2, 1, 7], "components": [
+            {"type": "AnimationController"}, {"type": "RagdollController", "_animator": "#body:AnimationController"}],
+           "children": [{"name": "Glasses"}]},
+          {"id": "weaponCamera", "name": "Weapon Camera", "components": [{"type": "Camera"}]},
+          {"id": "gun", "name": "Gun", "components": [{"type": "AnimationController"}]},
+          {"id": "view", "name": "View", "components": [{"type": "AnimationController"}]},
+          {"id": "deathView", "name": "Death View Point"},
+          {"id": "deathCamera", "name": "Death Camera", "components": [{"type": "DeathCameraController"}]},
+          {"id": "orbit", "name": "Orbit", "components": [{"type": "SpiralCameraContoller"}]},
+          {"id": "handler", "name": "Handler", "components": [{"type": "WaypointsHandler"}]},
           {"name": "Hero", "components": [{"type": "PlayerAttackController",
             "_weaponAnimator": "#weapon:WeaponAnimatorController", "_postProcessing": "#vignette:PostProcessVolume",
             "_weaponBase": "#base", "_playerMark": "#mark", "_firstPersonCamera": "#camera:Camera",
@@ -372,6 +385,8 @@ TEST_F(PlayerAttackControllerTest, ATimeoutInRealTimeMakesTheFirstEnemyShootTheC
     rig.Add<FakeHostage>("Hostage");
     rig.Assign();
     calls.clear();
+    platform::Behaviour& bodyAnimation = *rig.Find("Body").GetComponent<platform::AnimationController>();
+    ASSERT_TRUE(bodyAnimation.Enabled());
     rig.StartCombat();
     // 4.9 s of real time are under a second of the slowed world's time: the phase still runs.
     rig.world.Frames(294);
@@ -383,6 +398,7 @@ TEST_F(PlayerAttackControllerTest, ATimeoutInRealTimeMakesTheFirstEnemyShootTheC
     ExpectNear(first.shots.front(), {2, 1, 7});
     EXPECT_TRUE(second.shots.empty());
     EXPECT_TRUE(rig.Find("Body").ActiveSelf());
+    EXPECT_FALSE(bodyAnimation.Enabled());  // the combat body stands frozen
     EXPECT_TRUE(rig.Attack().InCombat());
     EXPECT_EQ(calls, (std::vector<std::string>{"First:shoot"}));
     rig.world.Frames(120);

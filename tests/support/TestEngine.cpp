@@ -31,8 +31,10 @@ platform::Scene& TestEngine::LoadObjects(const std::string& objects, const std::
     const auto path = folder.Write(file, R"({"objects": [)" + objects + "]}");
     platform::LoadErrors errors;
     EXPECT_TRUE(engine->Scenes().LoadFileNow(path, errors)) << errors.Format();
+    // The empty scene is gone: objects made with Create from now on belong to the loaded one.
+    scene = engine->Scenes().ActiveScene();
     Frames(1);
-    return *engine->Scenes().ActiveScene();
+    return *scene;
 }
 
 void TestEngine::Frames(int count, double realDelta) {

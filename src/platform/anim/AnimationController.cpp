@@ -220,6 +220,7 @@ void AnimationController::OnDisabled() {
 }
 
 void AnimationController::Enter(int state) const {
+    _blendDuration = 0.0;
     _state = state;
     _time = 0.0;
     _passes = 0;
@@ -279,6 +280,44 @@ void AnimationController::TakeTransition() {
         }
     }
     Enter(taken->to);
+    if (taken->duration > 0.0f) {
+        BeginBlend(taken->duration);
+    }
+}
+
+void AnimationController::BeginBlend(float duration) {
+    const AnimationState& state = _boundSet->States()[static_cast<std::size_t>(_state)];
+    const auto& tracks = _boundSet->Clips()[static_cast<std::size_t>(state.clip)].Tracks();
+    const auto& targets = _targets[static_cast<std::size_t>(state.clip)];
+    _blendFrom.assign(tracks.size(), BlendSource{});
+    for (std::size_t i = 0; i < tracks.size(); ++i) {
+        const Transform* transform = targets[i].transform;
+        if (transform == nullptr) {
+            continue;
+        }
+        switch (tracks[i].Property()) {
+            case AnimatedProperty::LocalPosition:
+                _blendFrom[i].vector = transform->LocalPosition();
+                break;
+            case AnimatedProperty::LocalScale:
+                _blendFrom[i].vector = transform->LocalScale();
+                break;
+            case AnimatedProperty::LocalRotation:
+                _blendFrom[i].rotation = transform->LocalRotation();
+                break;
+            default:
+                break;
+        }
+    }
+    _blendDuration = duration;
+    _blendElapsed = 0.0;
+}
+
+float AnimationController::BlendWeight() const {
+    if (_blendDuration <= 0.0) {
+        return 1.0f;
+    }
+    return static_cast<float>(std::clamp(_blendElapsed / _blendDuration, 0.0, 1.0));
 }
 
 double AnimationController::StateSpeed() const {
@@ -301,6 +340,7 @@ void AnimationController::Advance(float deltaTime) {
     // Events may swap the set: the one being played stays alive until this update ends.
     const std::shared_ptr<const AnimationSet> playing = _boundSet;
     TakeTransition();
+    _blendElapsed += deltaTime;
     AdvanceState(static_cast<double>(deltaTime) * StateSpeed());
     if (IsLive() && _boundSet != nullptr) {
         WriteTracks();
@@ -364,6 +404,11 @@ void AnimationController::WriteTracks() {
     const AnimationState& state = set->States()[static_cast<std::size_t>(_state)];
     const AnimationClip& clip = set->Clips()[static_cast<std::size_t>(state.clip)];
     const float time = static_cast<float>(std::min(_time, static_cast<double>(clip.Length())));
+    const float weight = BlendWeight();
+    const bool blending = weight < 1.0f;
+    if (!blending) {
+        _blendDuration = 0.0;
+    }
     const auto& tracks = clip.Tracks();
     for (std::size_t i = 0; i < tracks.size(); ++i) {
         const AnimationTrack& track = tracks[i];
@@ -373,13 +418,19 @@ void AnimationController::WriteTracks() {
         }
         switch (track.Property()) {
             case AnimatedProperty::LocalPosition:
-                target.transform->SetLocalPosition(track.SampleVector(time));
+                target.transform->SetLocalPosition(
+                    blending ? glm::mix(_blendFrom[i].vector, track.SampleVector(time), weight)
+                             : track.SampleVector(time));
                 break;
             case AnimatedProperty::LocalRotation:
-                target.transform->SetLocalRotation(track.SampleRotation(time));
+                target.transform->SetLocalRotation(
+                    blending ? glm::slerp(_blendFrom[i].rotation, track.SampleRotation(time), weight)
+                             : track.SampleRotation(time));
                 break;
             case AnimatedProperty::LocalScale:
-                target.transform->SetLocalScale(track.SampleVector(time));
+                target.transform->SetLocalScale(
+                    blending ? glm::mix(_blendFrom[i].vector, track.SampleVector(time), weight)
+                             : track.SampleVector(time));
                 break;
             case AnimatedProperty::Active:
                 // Activation runs lifecycle hooks, which may swap this set or switch this controller off.

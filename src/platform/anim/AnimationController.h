@@ -44,6 +44,12 @@ std::span<const std::string_view> EnumValueNames(AnimationUpdateMode);
 //    clip never fire, and a re-enabled controller goes on from the event that stopped it.
 // 3. Tracks: every track of the playing clip writes its property at the clip time reached, every
 //    frame, so code that offsets a bone later in the frame starts from the animated pose each time.
+//    During a transition's cross-fade, position, rotation and scale tracks write a blend of the pose
+//    their objects held when the transition was taken and the clip's value, the clip's weight
+//    growing linearly from 0 to 1 over the transition's duration (the blend's clock is the
+//    controller's, not the state's speed). The entered state's first frame already counts, so a fade
+//    of one frame's length shows the clip at once. A transition taken during a fade starts from the
+//    blended pose; a set swap ends the fade. Active, colour and alpha tracks never blend.
 //
 // A disabled controller neither advances nor writes and keeps its state for when it is enabled.
 // Parameter changes, trigger sets and resets take effect at the next animation update.
@@ -97,6 +103,11 @@ private:
         Transform* transform = nullptr;
         ColorTarget* color = nullptr;
     };
+    // The value a track's object held when a cross-fade began: a vector or a rotation.
+    struct BlendSource {
+        Vec3 vector{0.0f};
+        Quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    };
 
     // The set the play state belongs to: made on first use, and again when the set changes.
     void Bind() const;
@@ -115,6 +126,10 @@ private:
     // Fires the pass's events up to clip time `until`; false when a call stopped the advance.
     bool FireEvents(double until, double previousTime);
     void WriteTracks();
+    // Records the pose the playing clip's tracks are about to fade from.
+    void BeginBlend(float duration);
+    // The clip's share of the written pose: 1 outside a cross-fade.
+    float BlendWeight() const;
 
     std::shared_ptr<const AnimationSet> _animationSet;
     AnimationUpdateMode _updateMode = AnimationUpdateMode::ScaledTime;
@@ -130,6 +145,10 @@ private:
     mutable std::int64_t _passes = 0;      // completed passes of a looping clip
     mutable std::size_t _nextEvent = 0;    // the clip's next event of this pass
     mutable std::uint64_t _playCount = 0;  // grows at every state entry: a running advance stops
+    // The cross-fade into the playing state: seconds long (0: none) and seconds played.
+    mutable double _blendDuration = 0.0;
+    double _blendElapsed = 0.0;
+    std::vector<BlendSource> _blendFrom;  // by track of the playing clip
     ServiceMembership<AnimationService, AnimationController> _animation;
 };
 

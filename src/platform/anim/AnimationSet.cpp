@@ -29,6 +29,8 @@ constexpr float MinClipLength = 0.001f;  // seconds
 // A faster state would, too: at most this many clip lengths a second of play (a negative speed
 // would only stand still).
 constexpr NumberRange StateSpeedRange = NumberRange::Between(0.0, 100.0);  // multiples of the clip's pace
+// A cross-fade longer than a minute is a typing slip, not a transition.
+constexpr NumberRange TransitionDurationRange = NumberRange::Between(0.0, 60.0);  // seconds
 
 }  // namespace
 
@@ -384,7 +386,7 @@ private:
     }
 
     void ReadTransition(const Json& data) {
-        if (!CheckKeys(data, {}, {"from", "to", "exitTime", "conditions"}, _context)) {
+        if (!CheckKeys(data, {}, {"from", "to", "exitTime", "duration", "conditions"}, _context)) {
             return;
         }
         const std::optional<int> from = ReadStateName(data, "from", true);
@@ -406,6 +408,9 @@ private:
                 return;
             }
             transition.exitTime = exitTime;
+        }
+        if (!ReadOptional(data, "duration", transition.duration, TransitionDurationRange, _context)) {
+            return;
         }
         const std::size_t before = _context.Errors().Count();
         if (const auto conditions = data.find("conditions"); conditions != data.end()) {

@@ -43,13 +43,16 @@ struct AnimationState {
 
 // From a state (or from any state) to another, when every condition holds and, with an exit time,
 // once the state has played that many passes of its clip (normalised time: 0.9 is 90 % of the first
-// pass, 1.5 half of the second).
+// pass, 1.5 half of the second). With a duration, the pose the objects held when the transition was
+// taken fades into the entered state's over that many seconds of the controller's clock; without
+// one the entered state's pose shows at once.
 struct AnimationTransition {
     static constexpr int AnyState = -1;
 
     int from = AnyState;  // index into the set's states, or AnyState
     int to = 0;
     std::optional<float> exitTime;
+    float duration = 0.0f;  // seconds, 0..60
     std::vector<AnimationCondition> conditions;
 };
 
@@ -62,7 +65,8 @@ struct AnimationTransition {
 //    "entry": "Idle",
 //    "states": [{"name": "Idle", "clip": "Idle", "loop": true, "speed": 1, "speedParameter": "Speed"},
 //               {"name": "Shoot", "clip": "Shoot"}],
-//    "transitions": [{"from": "Idle", "to": "Shoot", "conditions": [{"parameter": "Fire"}]},
+//    "transitions": [{"from": "Idle", "to": "Shoot", "duration": 0.1,
+//                     "conditions": [{"parameter": "Fire"}]},
 //                    {"from": "Shoot", "to": "Idle", "exitTime": 1},
 //                    {"from": "*", "to": "Idle",
 //                     "conditions": [{"parameter": "Aim", "equals": false}]}],
@@ -76,6 +80,7 @@ struct AnimationTransition {
 //
 // Conditions: {"parameter": trigger} (set), {"parameter": bool, "equals": true|false},
 // {"parameter": float, "greater": x} or {"parameter": float, "less": x}. "from": "*" is any state.
+// "duration" (seconds, 0 when absent) cross-fades the transition: see AnimationTransition.
 // Track properties: localPosition, localScale ([x, y, z]), localRotation (Euler degrees [x, y, z]),
 // active (true|false), color (a colour), alpha (a number).
 class AnimationSet : public Asset {

@@ -252,6 +252,7 @@ void SceneLoader::BuildComponents(const Json& list, SceneObject& object, LoadCon
         }
         Component& component = object.Attach(type->create(), &type->name);
         ReadFields(data, *type, component, context);
+        CheckRequired(data, *type, context);
         CheckRules(*type, component, context);
     }
 }
@@ -286,6 +287,23 @@ void SceneLoader::ReadFields(const Json& data, const TypeInfo& type, Component& 
 void SceneLoader::CheckRules(const TypeInfo& type, const Component& component, LoadContext& context) const {
     if (const FieldRule* broken = type.BrokenRule(component)) {
         context.Error("'" + type.name + "': " + broken->reason);
+    }
+}
+
+void SceneLoader::CheckRequired(const Json& data, const TypeInfo& type, LoadContext& context) const {
+    for (const std::string& field : type.AllRequiredFields()) {
+        if (!data.contains(field) || data[field].is_null()) {
+            context.Error("'" + type.name + "' needs its field '" + field + "'");
+        }
+    }
+}
+
+void SceneLoader::CheckRequiredKept(const Json& overrides, const TypeInfo& type, LoadContext& context) const {
+    for (const std::string& field : type.AllRequiredFields()) {
+        if (overrides.contains(field) && overrides[field].is_null()) {
+            auto step = context.Enter(field);
+            context.Error("'" + type.name + "' needs its field '" + field + "'; an override cannot clear it");
+        }
     }
 }
 
@@ -355,6 +373,7 @@ void SceneLoader::ApplyOverrides(const Json& overrides, SceneObject& root, LoadC
         }
         const TypeInfo* concrete = _types.Of(*component);
         ReadFields(values, concrete != nullptr ? *concrete : *type, *component, context);
+        CheckRequiredKept(values, concrete != nullptr ? *concrete : *type, context);
         CheckRules(concrete != nullptr ? *concrete : *type, *component, context);
     }
 }

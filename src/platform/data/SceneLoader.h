@@ -55,6 +55,9 @@ private:
     void ReadFields(const Json& data, const TypeInfo& type, Component& component, LoadContext& context) const;
     // Reports the first rule between the component's fields that its authored values break.
     void CheckRules(const TypeInfo& type, const Component& component, LoadContext& context) const;
+    // A component's own data must set each required field; an override may not clear one.
+    void CheckRequired(const Json& data, const TypeInfo& type, LoadContext& context) const;
+    void CheckRequiredKept(const Json& overrides, const TypeInfo& type, LoadContext& context) const;
     void BuildChildren(const Json& data, Scene& scene, SceneObject& parent, LoadContext& context, int depth);
     void ApplyOverrides(const Json& overrides, SceneObject& root, LoadContext& context) const;
 

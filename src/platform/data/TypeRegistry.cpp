@@ -57,6 +57,12 @@ const FieldRule* TypeInfo::BrokenRule(const Component& component) const {
     return nullptr;
 }
 
+std::vector<std::string> TypeInfo::AllRequiredFields() const {
+    std::vector<std::string> all = base != nullptr ? base->AllRequiredFields() : std::vector<std::string>();
+    all.insert(all.end(), requiredFields.begin(), requiredFields.end());
+    return all;
+}
+
 const std::string* TypeRegistry::NameOf(const Component& component) const {
     const TypeInfo* type = Of(component);
     return type != nullptr ? &type->name : nullptr;

@@ -60,6 +60,9 @@ struct TypeInfo {
     std::vector<PropertyInfo> properties;
     std::vector<MethodInfo> methods;
     std::vector<FieldRule> rules;
+    // Fields, own or the base type's, that a file must set to a value other than null: references
+    // without which the component cannot do its work.
+    std::vector<std::string> requiredFields;
 
     const FieldInfo* FindField(std::string_view fieldName) const;
     const MethodInfo* FindMethod(std::string_view methodName) const;
@@ -69,6 +72,8 @@ struct TypeInfo {
     std::vector<const PropertyInfo*> AllProperties() const;
     // The first rule, the base type's first, that the component breaks; nullptr when it keeps all.
     const FieldRule* BrokenRule(const Component& component) const;
+    // Every required field, the base type's first.
+    std::vector<std::string> AllRequiredFields() const;
 };
 
 template <class T>
@@ -111,6 +116,13 @@ public:
         _info.rules.push_back(FieldRule{std::move(reason), [holds](const Component& component) {
                                             return holds(static_cast<const T&>(component));
                                         }});
+        return *this;
+    }
+
+    // Marks an authored field, own or the base type's, as one that every file must set: a component
+    // whose data lacks it, or sets it to null, is refused with the field's name.
+    TypeBuilder& Required(std::string fieldName) {
+        _info.requiredFields.push_back(std::move(fieldName));
         return *this;
     }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include <glm/gtx/quaternion.hpp>
 
@@ -10,6 +11,12 @@ namespace platform::math {
 namespace {
 
 constexpr float NearZero = 1e-12f;
+
+// The largest magnitude among the coordinates of two points: the scale of their rounding error.
+float Magnitude(Vec3 a, Vec3 b) {
+    return std::max(
+        {std::abs(a.x), std::abs(a.y), std::abs(a.z), std::abs(b.x), std::abs(b.y), std::abs(b.z)});
+}
 
 float WrapDegrees(float degrees) {
     float wrapped = std::fmod(degrees, 360.0f);
@@ -150,7 +157,11 @@ float MoveTowards(float current, float target, float maxDelta) {
 Vec3 MoveTowards(Vec3 current, Vec3 target, float maxDelta) {
     const Vec3 delta = target - current;
     const float distance = glm::length(delta);
-    if (distance <= maxDelta || distance < NearZero) {
+    // Steps that divide the distance fall short of the target by the rounding of the coordinates
+    // (a few units in their last place); a remainder within it counts as arrived, or a walk timed to
+    // take n steps would take one more, nearly empty step.
+    const float rounding = 8.0f * std::numeric_limits<float>::epsilon() * Magnitude(current, target);
+    if (distance <= maxDelta + rounding || distance < NearZero) {
         return target;
     }
     return current + delta / distance * maxDelta;

@@ -4,7 +4,7 @@
 
 namespace platform::physics {
 
-JointState::JointState(CharacterJoint& owner) : owner(owner) {}
+JointState::JointState(Joint& owner) : owner(owner) {}
 
 JointState::~JointState() = default;
 

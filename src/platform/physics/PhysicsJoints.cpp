@@ -8,7 +8,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/io/Log.h"
 #include "platform/physics/BodyState.h"
-#include "platform/physics/CharacterJoint.h"
+#include "platform/physics/Joint.h"
 #include "platform/physics/JointState.h"
 #include "platform/physics/PhysicsMembership.h"
 #include "platform/physics/RigidBody.h"
@@ -26,13 +26,44 @@ Pose ObjectWorldPose(const SceneObject& object) {
     return ReadWorld(object.GetTransform()).pose;
 }
 
+constexpr float ConeSoftness = 1.0f;    // the limits hold from the full span on
+constexpr float ConeBias = 0.5f;        // share of a limit's overshoot corrected per step
+constexpr float ConeRelaxation = 1.0f;  // share of the limit's impulse applied
+
+// A fresh Bullet constraint for the limits, between the joint frames on either body (in the Bullet
+// bodies' frames), made when a joint takes hold.
+std::unique_ptr<btTypedConstraint> MakeConstraint(const JointLimits& limits, btRigidBody& connected,
+                                                  btRigidBody& own, const Pose& connectedFrame,
+                                                  const Pose& ownFrame) {
+    if (limits.kind == JointLimits::Kind::Hinge) {
+        auto hinge =
+            std::make_unique<btHingeConstraint>(connected, own, ToBullet(connectedFrame), ToBullet(ownFrame));
+        if (limits.limited) {
+            // Bullet's hinge angle is the connected body's turn seen from the own one: the own
+            // object's turn negated.
+            hinge->setLimit(-limits.high, -limits.low);
+        }
+        return hinge;
+    }
+    // The cone twist's twist range is symmetric about the frames' rest, and it reads the swing cone
+    // in the own body's frame: turning the connected frame by the middle of the authored range
+    // centres the twist there and leaves the cone's axes on the own bone's swing axes.
+    const Pose centred = connectedFrame * Pose{Vec3(0.0f), glm::angleAxis(limits.twistCentre, math::Right)};
+    auto coneTwist =
+        std::make_unique<btConeTwistConstraint>(connected, own, ToBullet(centred), ToBullet(ownFrame));
+    // A firmer bias than Bullet's default of 0.3: a ragdoll stepped coarsely still keeps close to
+    // its limits when it lands.
+    coneTwist->setLimit(limits.swing1, limits.swing2, limits.twist, ConeSoftness, ConeBias, ConeRelaxation);
+    return coneTwist;
+}
+
 }  // namespace
 
 PhysicsJoints::PhysicsJoints(PhysicsMembership& membership, Log& log) : _membership(membership), _log(log) {}
 
 PhysicsJoints::~PhysicsJoints() = default;
 
-JointState& PhysicsJoints::StateOf(CharacterJoint& joint) {
+JointState& PhysicsJoints::StateOf(Joint& joint) {
     std::unique_ptr<JointState>& state = _states[&joint];
     if (state == nullptr) {
         state = std::make_unique<JointState>(joint);
@@ -40,7 +71,7 @@ JointState& PhysicsJoints::StateOf(CharacterJoint& joint) {
     return *state;
 }
 
-void PhysicsJoints::Join(CharacterJoint& component) {
+void PhysicsJoints::Join(Joint& component) {
     JointState& joint = StateOf(component);
     if (joint.joined) {
         return;
@@ -55,14 +86,14 @@ void PhysicsJoints::Join(CharacterJoint& component) {
         joint.restKnown = true;
     }
     if (component.OwnBody() == nullptr) {
-        _log.Error("the character joint on '" + component.Object().Path() +
+        _log.Error("the joint on '" + component.Object().Path() +
                    "' holds nothing: its object has no rigid body");
     }
     _joints.push_back(&joint);
     Update(joint);
 }
 
-void PhysicsJoints::Leave(CharacterJoint& component) {
+void PhysicsJoints::Leave(Joint& component) {
     JointState& joint = StateOf(component);
     if (!joint.joined) {
         return;
@@ -72,7 +103,7 @@ void PhysicsJoints::Leave(CharacterJoint& component) {
     _joints.erase(std::find(_joints.begin(), _joints.end(), &joint));
 }
 
-void PhysicsJoints::Release(CharacterJoint& component) {
+void PhysicsJoints::Release(Joint& component) {
     Leave(component);
     _states.erase(&component);
 }
@@ -98,7 +129,7 @@ void PhysicsJoints::ReleaseJointsOf(const BodyState& body) {
 }
 
 void PhysicsJoints::Update(JointState& joint) {
-    const CharacterJoint& component = joint.owner;
+    const Joint& component = joint.owner;
     const RigidBody* ownBody = component.OwnBody();
     const RigidBody* connectedBody = component.ConnectedBody();
     BodyState* own = ownBody != nullptr ? _membership.FindState(*ownBody) : nullptr;
@@ -115,32 +146,17 @@ void PhysicsJoints::Update(JointState& joint) {
     if (joint.holding) {
         return;
     }
-    const Pose connectedFrame =
-        connected != nullptr ? connected->offset.Inverse() * joint.restInConnected : joint.restInConnected;
-    const Pose ownFrame = own->offset.Inverse() * component.FrameInObject();
-    // The joint frame's x is the twist axis, z the swing axis. Bullet's 6-DoF joint reads the turn
-    // through the connected frame seen from the own one, Euler z-y-x: its x angle is the own object's
-    // twist negated; the swing limits are symmetric.
     if (connected == nullptr && joint.worldAnchor == nullptr) {
         btRigidBody::btRigidBodyConstructionInfo info(0.0f, nullptr, nullptr);
         joint.worldAnchor = std::make_unique<btRigidBody>(info);
     }
     btRigidBody& partner = connected != nullptr ? *connected->body : *joint.worldAnchor;
-    if (joint.constraint == nullptr) {
-        joint.constraint = std::make_unique<btGeneric6DofSpring2Constraint>(
-            partner, *own->body, ToBullet(connectedFrame), ToBullet(ownFrame), RO_ZYX);
-    } else {
-        joint.constraint->setFrames(ToBullet(connectedFrame), ToBullet(ownFrame));
-    }
-    // The anchors stay together; each angle keeps to its own range.
-    joint.constraint->setLinearLowerLimit(btVector3(0, 0, 0));
-    joint.constraint->setLinearUpperLimit(btVector3(0, 0, 0));
-    const float swing1 = glm::radians(std::abs(component.Swing1Limit()));
-    const float swing2 = glm::radians(std::abs(component.Swing2Limit()));
-    joint.constraint->setAngularLowerLimit(
-        btVector3(-glm::radians(component.HighTwistLimit()), -swing2, -swing1));
-    joint.constraint->setAngularUpperLimit(
-        btVector3(-glm::radians(component.LowTwistLimit()), swing2, swing1));
+    const Pose connectedFrame =
+        connected != nullptr ? connected->offset.Inverse() * joint.restInConnected : joint.restInConnected;
+    const Pose ownFrame = own->offset.Inverse() * component.FrameInObject();
+    joint.constraint = MakeConstraint(component.Limits(), partner, *own->body, connectedFrame, ownFrame);
+    joint.connectedAnchor = connectedFrame.position;
+    joint.ownAnchor = ownFrame.position;
     _membership.Simulation().World().addConstraint(joint.constraint.get(), true);
     joint.holding = true;
     _holding.push_back(&joint);
@@ -156,7 +172,8 @@ void PhysicsJoints::Unhold(JointState& joint) {
 
 void PhysicsJoints::Project() {
     for (JointState* joint : _holding) {
-        if (!joint->owner.EnableProjection()) {
+        const float reach = joint->owner.Limits().projectionDistance;
+        if (!std::isfinite(reach)) {
             continue;
         }
         BodyState& own = *SimulationWorld::ProxyOf(joint->constraint->getRigidBodyB()).body;
@@ -165,9 +182,9 @@ void PhysicsJoints::Project() {
         }
         const btTransform& partner = joint->constraint->getRigidBodyA().getWorldTransform();
         btTransform ownPose = own.body->getWorldTransform();
-        const btVector3 gap = partner * joint->constraint->getFrameOffsetA().getOrigin() -
-                              ownPose * joint->constraint->getFrameOffsetB().getOrigin();
-        if (gap.length() > joint->owner.ProjectionDistance()) {
+        const btVector3 gap =
+            partner * ToBullet(joint->connectedAnchor) - ownPose * ToBullet(joint->ownAnchor);
+        if (gap.length() > reach) {
             ownPose.setOrigin(ownPose.getOrigin() + gap);
             own.body->setWorldTransform(ownPose);
             own.body->setInterpolationWorldTransform(ownPose);

@@ -6,7 +6,7 @@
 
 namespace platform {
 
-class CharacterJoint;
+class Joint;
 class Log;
 
 namespace physics {
@@ -15,7 +15,7 @@ class PhysicsMembership;
 struct BodyState;
 struct JointState;
 
-// The character joints of the physics world. A joint holds while both of its bodies are in the
+// The joints of the physics world. A joint holds while both of its bodies are in the
 // world and one of them moves; it takes hold again whenever its bodies are rebuilt.
 class PhysicsJoints {
 public:
@@ -24,10 +24,10 @@ public:
     PhysicsJoints(const PhysicsJoints&) = delete;
     PhysicsJoints& operator=(const PhysicsJoints&) = delete;
 
-    JointState& StateOf(CharacterJoint& joint);
-    void Join(CharacterJoint& joint);
-    void Leave(CharacterJoint& joint);
-    void Release(CharacterJoint& joint);
+    JointState& StateOf(Joint& joint);
+    void Join(Joint& joint);
+    void Leave(Joint& joint);
+    void Release(Joint& joint);
 
     void UpdateJointsOf(const BodyState& body);
     void ReleaseJointsOf(const BodyState& body);
@@ -41,7 +41,7 @@ private:
 
     PhysicsMembership& _membership;
     Log& _log;
-    std::unordered_map<const CharacterJoint*, std::unique_ptr<JointState>> _states;
+    std::unordered_map<const Joint*, std::unique_ptr<JointState>> _states;
     std::vector<JointState*> _joints;   // in join order
     std::vector<JointState*> _holding;  // in the order they took hold
 };

@@ -4,6 +4,7 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/CharacterJoint.h"
+#include "platform/physics/HingeJoint.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/physics/SphereCollider.h"
@@ -18,6 +19,7 @@ PhysicsWorld& InstallPhysics(Engine& engine) {
     types.Register<SphereCollider, Collider>("SphereCollider");
     types.Register<CapsuleCollider, Collider>("CapsuleCollider");
     types.Register<CharacterJoint>("CharacterJoint");
+    types.Register<HingeJoint>("HingeJoint");
 
     LoadErrors errors;
     PhysicsSettings settings = LoadPhysicsSettings(engine.Assets().Root() / PhysicsSettings::FileName,

@@ -87,16 +87,16 @@ void PhysicsWorld::Changed(Collider& collider) {
     _membership->Changed(collider);
 }
 
-void PhysicsWorld::Join(CharacterJoint& joint) {
+void PhysicsWorld::Join(Joint& joint) {
     _membership->Joints().Join(joint);
 }
-void PhysicsWorld::Leave(CharacterJoint& joint) {
+void PhysicsWorld::Leave(Joint& joint) {
     _membership->Joints().Leave(joint);
 }
-void PhysicsWorld::Release(CharacterJoint& joint) {
+void PhysicsWorld::Release(Joint& joint) {
     _membership->Joints().Release(joint);
 }
-physics::JointState& PhysicsWorld::StateOf(CharacterJoint& joint) {
+physics::JointState& PhysicsWorld::StateOf(Joint& joint) {
     return _membership->Joints().StateOf(joint);
 }
 

@@ -13,7 +13,7 @@ class btDiscreteDynamicsWorld;
 
 namespace platform {
 
-class CharacterJoint;
+class Joint;
 class Collider;
 class Engine;
 class RigidBody;
@@ -113,10 +113,10 @@ public:
     physics::ColliderState& StateOf(Collider& collider);
     // The collider became or stopped being a trigger.
     void Changed(Collider& collider);
-    void Join(CharacterJoint& joint);
-    void Leave(CharacterJoint& joint);
-    void Release(CharacterJoint& joint);
-    physics::JointState& StateOf(CharacterJoint& joint);
+    void Join(Joint& joint);
+    void Leave(Joint& joint);
+    void Release(Joint& joint);
+    physics::JointState& StateOf(Joint& joint);
 
 private:
     PhysicsSettings _settings;

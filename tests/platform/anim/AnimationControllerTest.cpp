@@ -471,4 +471,65 @@ TEST(AnimationController, WithoutASetParametersAreHeldAndASetTakenOnLaterKeepsTh
     EXPECT_EQ(AnimRecords(trace.str()), (std::vector<std::string>{"Rig Speed 2.5", "Rig Go"}));
 }
 
+// An engine playing Blend.json on "Rig/Arm" (moved, turned and scaled) and "Rig/Flash" (switched).
+class Blending : public ::testing::Test {
+protected:
+    Blending()
+        : arm(world.Child("Arm", *world.rig)), flash(world.Child("Flash", *world.rig)) {
+        world.Play("Blend.json");
+        world.Frames(1, 0.1);
+    }
+
+    // The arm's pose `fraction` of the way from Low's pose to High's.
+    void ExpectArmAt(float fraction) const {
+        const float eps = 1e-4f;
+        EXPECT_NEAR(arm.GetTransform().LocalPosition().y, 4.0f * fraction, eps);
+        EXPECT_NEAR(arm.GetTransform().LocalScale().x, 1.0f + 2.0f * fraction, eps);
+        EXPECT_NEAR(platform::math::Angle(arm.GetTransform().LocalRotation(),
+                                          platform::math::AngleAxis(90.0f * fraction, {0, 1, 0})),
+                    0.0f, 0.05f);
+    }
+
+    Animated world;
+    platform::SceneObject& arm;
+    platform::SceneObject& flash;
+};
+
+TEST_F(Blending, ATransitionFadesFromTheHeldPoseIntoTheNewStateOverItsDuration) {
+    ExpectArmAt(0.0f);
+    world.controller->SetTrigger("Go");
+    // A 0.4 s fade in frames of 0.1 s: a quarter of the way each frame, the first frame counting.
+    for (const float fraction : {0.25f, 0.5f, 0.75f, 1.0f, 1.0f}) {
+        world.Frames(1, 0.1);
+        SCOPED_TRACE(fraction);
+        EXPECT_EQ(world.controller->CurrentState(), "High");
+        ExpectArmAt(fraction);
+        EXPECT_FALSE(flash.ActiveSelf()) << "a switch never fades";
+    }
+}
+
+TEST_F(Blending, WithoutADurationTheNewStatesPoseShowsAtOnce) {
+    world.controller->SetTrigger("Snap");
+    world.Frames(1, 0.1);
+    EXPECT_EQ(world.controller->CurrentState(), "Snapped");
+    ExpectArmAt(1.0f);
+}
+
+TEST_F(Blending, ATransitionDuringAFadeStartsFromThePoseItReached) {
+    world.controller->SetTrigger("Go");
+    world.Frames(2, 0.1);
+    ExpectArmAt(0.5f);
+    world.controller->SetTrigger("Back");
+    world.Frames(1, 0.1);
+    EXPECT_EQ(world.controller->CurrentState(), "Low");
+    // A quarter of the way from the half-raised arm back down, not a jump to either state's pose.
+    const float eps = 1e-4f;
+    EXPECT_NEAR(arm.GetTransform().LocalPosition().y, 1.5f, eps);
+    EXPECT_NEAR(platform::math::Angle(arm.GetTransform().LocalRotation(),
+                                      platform::math::AngleAxis(33.75f, {0, 1, 0})),
+                0.0f, 0.05f);
+    world.Frames(3, 0.1);
+    ExpectArmAt(0.0f);
+}
+
 }  // namespace

@@ -81,6 +81,8 @@ const std::string MisspeltKey = Set(R"([{"name": "S", "clip": "C", "lop": true}]
 const std::string UnknownEntry = R"({"entry": "Nowhere", "states": [{"name": "S", "clip": "C"}],
                                      "clips": {"C": {"length": 1}}})";
 const std::string NoCondition = Set(States, R"([{"from": "S", "to": "T"}])");
+const std::string NegativeDuration =
+    Set(States, R"([{"from": "S", "to": "T", "duration": -0.2, "conditions": [{"parameter": "Go"}]}])");
 const std::string BoolTestedAsFloat =
     Set(States, R"([{"from": "*", "to": "T", "conditions": [{"parameter": "On", "greater": 1}]}])");
 const std::string TriggerAsSpeed = Set(R"([{"name": "S", "clip": "C", "speedParameter": "Go"}])");
@@ -113,6 +115,8 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{
             "NoCondition", NoCondition.c_str(),
             "animations/Bad.json: /transitions/0: a transition needs conditions, an exit time or both"},
+        BrokenCase{"NegativeDuration", NegativeDuration.c_str(),
+                   "animations/Bad.json: /transitions/0/duration: "},
         BrokenCase{
             "BoolTestedAsFloat", BoolTestedAsFloat.c_str(),
             "animations/Bad.json: /transitions/0/conditions/0: a bool condition tests \"equals\": true or "

@@ -198,6 +198,15 @@ public:
     platform::Vec2 _corners{0.0f};
 };
 
+// A kind of Base that cannot work without an anchor and needs the base's field set as well.
+class Tethered : public Base {
+public:
+    static void Reflect(platform::TypeBuilder<Tethered>& type) {
+        type.Field("_anchor", &Tethered::_anchor).Required("_baseValue").Required("_anchor");
+    }
+    platform::SceneObject* _anchor = nullptr;
+};
+
 // An abstract kind: registered, but a file cannot create it.
 class Shape : public platform::Behaviour {
 public:
@@ -211,6 +220,7 @@ inline void RegisterTestTypes(platform::TypeRegistry& types) {
     types.Register<Probe>("Probe");
     types.Register<Base>("Base");
     types.Register<Derived, Base>("Derived");
+    types.Register<Tethered, Base>("Tethered");
     types.Register<Shape>("Shape");
     types.Register<Window>("Window");
 }

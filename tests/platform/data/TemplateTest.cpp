@@ -257,6 +257,17 @@ TEST_F(TemplateTest, RulesBetweenFieldsHoldAfterThePlacementsOverrides) {
                                      ": /objects/0/overrides/:Window: 'Window': a window opens before it closes"));
 }
 
+TEST_F(TemplateTest, AnOverrideMayReplaceARequiredFieldButNotClearIt) {
+    ASSERT_TRUE(Build(R"({"objects": [{"id": "t", "template": "templates/Tethered.json",
+                                        "overrides": {":Tethered": {"_anchor": "#t/Post"}}}]})"))
+        << errors.Format();
+    EXPECT_FALSE(Build(R"({"objects": [{"template": "templates/Tethered.json",
+                                         "overrides": {":Tethered": {"_anchor": null}}}]})"));
+    EXPECT_THAT(Lines(), ElementsAre(std::string(SceneFile) +
+                                     ": /objects/0/overrides/:Tethered/_anchor: 'Tethered' needs its field "
+                                     "'_anchor'; an override cannot clear it"));
+}
+
 TEST_F(TemplateTest, PlacementIdsShareTheSceneScope) {
     EXPECT_FALSE(Build(R"({"objects": [
         {"id": "x", "name": "X"},

@@ -153,5 +153,31 @@ TEST_F(TypeRegistryTest, RangedFieldsAndRulesRefuseValuesOutsideThem) {
     EXPECT_EQ(Get<Window>("A")._close, 10.0f);
 }
 
+TEST_F(TypeRegistryTest, RequiredFieldsOwnOrInheritedMustBeSet) {
+    struct Case {
+        Json fields;
+        std::vector<std::string> missing;
+    };
+    const std::vector<Case> cases = {
+        {Json::object(), {"_baseValue", "_anchor"}},
+        {{{"_baseValue", 1}}, {"_anchor"}},
+        {{{"_baseValue", 1}, {"_anchor", nullptr}}, {"_anchor"}},
+        {{{"_anchor", "#b"}}, {"_baseValue"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fields.dump());
+        EXPECT_FALSE(BuildWith("Tethered", c.fields));
+        std::vector<std::string> expected;
+        for (const std::string& field : c.missing) {
+            expected.push_back("scenes/Test.json: /objects/0/components/0: 'Tethered' needs its field '" +
+                               field + "'");
+        }
+        EXPECT_EQ(Lines(), expected);
+    }
+    ASSERT_TRUE(BuildWith("Tethered", {{"_baseValue", 1}, {"_anchor", "#b"}})) << errors.Format();
+    EXPECT_EQ(Get<Tethered>("A")._anchor, &Find("B"));
+    EXPECT_TRUE(BuildWith("Base", Json::object())) << "the base type alone requires nothing";
+}
+
 }  // namespace
 }  // namespace datatest

@@ -380,6 +380,28 @@ TEST(MathMoveTowards, StepsByAtMostTheLimitAndNeverOvershoots) {
     EXPECT_EQ(position, target);
 }
 
+// A walk timed to take a whole number of steps (a jump's step of 0.1 s run in frames of 1/60 s) ends
+// on its target in that number, wherever in the world it lies: the rounding of the coordinates must
+// not leave a sliver for one more step.
+TEST(MathMoveTowards, AWalkOfStepsThatDivideItsLengthArrivesInThatManySteps) {
+    constexpr int Steps = 6;
+    const float frame = 1.0f / 60.0f;
+    int late = 0;
+    for (int k = 0; k < 200; ++k) {
+        const Vec3 start = Vec3(2.6f, 0.0f, 28.0f) + static_cast<float>(k) * Vec3(0.37f, 0.11f, 1.3f);
+        const Vec3 target = start + Vec3(0.31f, 0.52f - 0.01f * static_cast<float>(k % 90), 1.7f);
+        const float maxDelta = glm::length(target - start) / 0.1f * frame;
+        Vec3 position = start;
+        for (int step = 0; step < Steps; ++step) {
+            position = math::MoveTowards(position, target, maxDelta);
+        }
+        late += position == target ? 0 : 1;
+        // Arriving early would shorten the walk by a step.
+        EXPECT_NE(math::MoveTowards(start, target, maxDelta * (Steps - 1)), target) << k;
+    }
+    EXPECT_EQ(late, 0) << "walks that needed a seventh step";
+}
+
 TEST(MathRotateTowards, TurnsByAtMostTheLimit) {
     const Quat from = math::Identity();
     const Quat to = math::AngleAxis(90, Y);

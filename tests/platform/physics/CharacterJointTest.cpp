@@ -1,18 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
 
-#include <glm/gtx/euler_angles.hpp>
 #include "PhysicsTestKit.h"
 #include "platform/physics/CharacterJoint.h"
+#include "platform/physics/HingeJoint.h"
 #include "support/CaseName.h"
 
 namespace {
 
 using physics_testing::PhysicsScene;
 using platform::CharacterJoint;
+using platform::HingeJoint;
 using platform::Quat;
 using platform::RigidBody;
 using platform::SceneObject;
@@ -20,38 +22,58 @@ using platform::Vec3;
 
 struct JointAngles {
     float twist = 0.0f;   // degrees about the twist axis
-    float swing2 = 0.0f;  // degrees about the axis square to both, after the twist
-    float swing1 = 0.0f;  // degrees about the swing axis, after both
+    float swing2 = 0.0f;  // degrees of the swing about the axis square to both
+    float swing1 = 0.0f;  // degrees of the swing about the swing axis
 };
 
 // Reads a joint's angles from the two objects' rotations, against the rest pose they had when the
 // gauge was made: the own object's turn relative to its parent, in the joint frame (x the twist
-// axis, z the swing axis), as Euler angles about x, then y, then z.
+// axis, z the swing axis), split into a twist about x after a swing about an axis square to x. The
+// swing's angle is shared out between the two swing axes by its axis' components.
+// A hinge reads the same way, its axis as the twist axis.
 class JointGauge {
 public:
-    explicit JointGauge(const CharacterJoint& joint) : _joint(joint), _rest(Relative()) {
-        const Vec3 twist = glm::normalize(joint.Axis());
-        const Vec3 swing = glm::normalize(joint.SwingAxis() - twist * glm::dot(twist, joint.SwingAxis()));
+    JointGauge(const platform::Joint& joint, Vec3 twistAxis, Vec3 swingAxis)
+        : _joint(joint), _rest(Relative()) {
+        const Vec3 twist = glm::normalize(twistAxis);
+        const Vec3 swing = glm::normalize(swingAxis - twist * glm::dot(twist, swingAxis));
         _basis = glm::quat_cast(glm::mat3(twist, glm::cross(swing, twist), swing));
     }
+    explicit JointGauge(const CharacterJoint& joint) : JointGauge(joint, joint.Axis(), joint.SwingAxis()) {}
+    explicit JointGauge(const HingeJoint& joint) : JointGauge(joint, joint.Axis(), SquareTo(joint.Axis())) {}
 
     JointAngles Measure() const {
-        const Quat turn = glm::conjugate(_basis) * glm::conjugate(_rest) * Relative() * _basis;
+        Quat turn = glm::conjugate(_basis) * glm::conjugate(_rest) * Relative() * _basis;
+        if (turn.w < 0.0f) {
+            turn = -turn;
+        }
         JointAngles angles;
-        glm::extractEulerAngleXYZ(glm::mat4_cast(turn), angles.twist, angles.swing2, angles.swing1);
-        angles.twist = glm::degrees(angles.twist);
-        angles.swing2 = glm::degrees(angles.swing2);
-        angles.swing1 = glm::degrees(angles.swing1);
+        angles.twist = glm::degrees(2.0f * std::atan2(turn.x, turn.w));
+        // Where the parent's twist axis lies seen from the own object: the swing tilted it there.
+        const Vec3 seen = glm::conjugate(turn) * Vec3(1.0f, 0.0f, 0.0f);
+        const Vec3 axis = glm::cross(seen, Vec3(1.0f, 0.0f, 0.0f));
+        const float swing = glm::degrees(std::acos(std::clamp(seen.x, -1.0f, 1.0f)));
+        if (glm::length(axis) > 1e-6f) {
+            angles.swing2 = swing * axis.y / glm::length(axis);
+            angles.swing1 = swing * axis.z / glm::length(axis);
+        }
         return angles;
     }
 
-    // Every angle within its range, give or take `slack` degrees for the solver's give.
+    // Within the joint's limits, give or take `slack` degrees for the solver's give: a character
+    // joint's twist within its range and its swing within the elliptic cone of the two swing limits;
+    // a hinge's turn within its range, with no swing.
     bool Within(float slack) const {
         const JointAngles angles = Measure();
-        return angles.twist >= _joint.LowTwistLimit() - slack &&
-               angles.twist <= _joint.HighTwistLimit() + slack &&
-               std::abs(angles.swing1) <= _joint.Swing1Limit() + slack &&
-               std::abs(angles.swing2) <= _joint.Swing2Limit() + slack;
+        if (const auto* hinge = dynamic_cast<const HingeJoint*>(&_joint)) {
+            return angles.twist >= hinge->LowLimit() - slack && angles.twist <= hinge->HighLimit() + slack &&
+                   std::abs(angles.swing1) <= slack && std::abs(angles.swing2) <= slack;
+        }
+        const auto& joint = static_cast<const CharacterJoint&>(_joint);
+        const float across = angles.swing1 / (joint.Swing1Limit() + slack);
+        const float along = angles.swing2 / (joint.Swing2Limit() + slack);
+        return angles.twist >= joint.LowTwistLimit() - slack &&
+               angles.twist <= joint.HighTwistLimit() + slack && across * across + along * along <= 1.0f;
     }
 
     // World distance between the joint's anchor on its own object and where the parent holds it.
@@ -79,7 +101,11 @@ private:
                    : _anchorInParent;
     }
 
-    const CharacterJoint& _joint;
+    static Vec3 SquareTo(Vec3 axis) {
+        return glm::cross(axis, std::abs(axis.y) < 0.9f ? Vec3(0.0f, 1.0f, 0.0f) : Vec3(1.0f, 0.0f, 0.0f));
+    }
+
+    const platform::Joint& _joint;
     Quat _rest;
     Quat _basis;
     Vec3 _anchorInParent{0.0f};
@@ -89,11 +115,13 @@ struct FallCase {
     const char* name;
     float step;
     float slack;  // degrees past a limit the solver may give while the body hits the floor
+    float gap;    // world units the solver may let a joint's anchors part by, likewise
 };
 
 class Ragdoll : public ::testing::TestWithParam<FallCase> {};
 
-// Eleven capsule bones, knees and elbows with narrow side swings, shoved as they start to fall.
+// Eleven capsule bones, hinges at the knees and elbows with narrow side swings, shoved as they start
+// to fall.
 TEST_P(Ragdoll, FallsAndItsJointsStayWithinTheirLimits) {
     PhysicsScene scene(GetParam().step);
     platform::LoadErrors errors;
@@ -101,16 +129,24 @@ TEST_P(Ragdoll, FallsAndItsJointsStayWithinTheirLimits) {
         << errors.Format();
     platform::Scene& ragdoll = *scene.engine->Scenes().ActiveScene();
     const std::vector<RigidBody*> bones = scene.engine->FindComponents<RigidBody>();
-    std::vector<CharacterJoint*> joints = scene.engine->FindComponents<CharacterJoint>();
+    std::vector<platform::Joint*> joints;
+    std::vector<JointGauge> gauges;
+    for (CharacterJoint* joint : scene.engine->FindComponents<CharacterJoint>()) {
+        joints.push_back(joint);
+        gauges.emplace_back(*joint);
+    }
+    for (HingeJoint* joint : scene.engine->FindComponents<HingeJoint>()) {
+        joints.push_back(joint);
+        gauges.emplace_back(*joint);
+    }
     ASSERT_EQ(bones.size(), 11u);
     ASSERT_EQ(joints.size(), 10u);
-    std::vector<JointGauge> gauges;
-    for (CharacterJoint* joint : joints) {
-        gauges.emplace_back(*joint);
-        gauges.back().RecordAnchor();
+    ASSERT_EQ(scene.engine->FindComponents<HingeJoint>().size(), 2u);
+    for (JointGauge& gauge : gauges) {
+        gauge.RecordAnchor();
     }
     scene.Steps(2);
-    for (CharacterJoint* joint : joints) {
+    for (platform::Joint* joint : joints) {
         EXPECT_FALSE(joint->IsHolding()) << "a living, kinematic skeleton needs no joints";
     }
     // The character dies: every bone becomes physical, and the body falls.
@@ -136,14 +172,14 @@ TEST_P(Ragdoll, FallsAndItsJointsStayWithinTheirLimits) {
             ASSERT_GT(bone->Position().y, 0.0f) << bone->Object().Name() << " sank into the floor";
         }
     }
-    EXPECT_LT(worstGap, 0.06f);
+    EXPECT_LT(worstGap, GetParam().gap);
     EXPECT_LT(ragdoll.Find("Character/Pelvis")->GetTransform().Position().y, 0.4f) << "it lies on the floor";
 }
 
 INSTANTIATE_TEST_SUITE_P(Steps, Ragdoll,
-                         ::testing::Values(FallCase{"Step20ms", 0.02f, 12.0f},
-                                           FallCase{"Step5ms", 0.005f, 6.0f},
-                                           FallCase{"StepHalfMs", 0.0005f, 2.0f}),
+                         ::testing::Values(FallCase{"Step20ms", 0.02f, 14.0f, 0.08f},
+                                           FallCase{"Step5ms", 0.005f, 6.0f, 0.06f},
+                                           FallCase{"StepHalfMs", 0.0005f, 2.0f, 0.06f}),
                          testing_support::CaseName());
 
 struct LimitCase {

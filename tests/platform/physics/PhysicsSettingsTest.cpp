@@ -24,14 +24,17 @@ std::vector<std::string> Errors(platform::Engine& engine) {
     return errors;
 }
 
-TEST(PhysicsSettings, TheShippedFileHoldsTheDefaults) {
+// The shipped matrix keeps flying projectiles (layer 9) from meeting each other and the hero's
+// weapon (layer 8); every other pair collides.
+TEST(PhysicsSettings, TheShippedFileHoldsTheDefaultsAndKeepsProjectilesApart) {
     PhysicsScene scene;
     EXPECT_TRUE(Errors(*scene.engine).empty());
     EXPECT_EQ(scene.World().Gravity(), Vec3(0.0f, -9.81f, 0.0f));
     EXPECT_TRUE(scene.World().QueriesHitTriggers());
+    const auto ignored = [](int a, int b) { return (a == 9 && (b == 8 || b == 9)) || (b == 9 && a == 8); };
     for (int a = 0; a < 32; ++a) {
         for (int b = 0; b < 32; ++b) {
-            ASSERT_TRUE(scene.World().LayersCollide(a, b));
+            ASSERT_EQ(scene.World().LayersCollide(a, b), !ignored(a, b)) << a << ", " << b;
         }
     }
 }
