@@ -300,7 +300,10 @@ const ContractCase Contracts[] = {
          camera.AttachCoroutine()->Start(&loaded.Find("Support"), 15.0f, 3.0f);
          EXPECT_FALSE(camera.AttachCoroutine()->IsProcessing());
      }},
-    {"PlayerAttackController", R"([{"type": "PlayerAttackController"}])", "{}",
+    {"PlayerAttackController",
+     R"([{"type": "PlayerAttackController", "_targetLayers": [0, 10], "_slowedTimeScale": 0.25,
+         "_combatDuration": 3, "_vignetteEnableSpeed": 4}])",
+     R"({"_targetLayers": [0, 10], "_slowedTimeScale": 0.25, "_combatDuration": 3, "_vignetteEnableSpeed": 4})",
      [](const Loaded& loaded) {
          auto& attack = loaded.As<game::PlayerAttackController>();
          std::vector<game::Target*> group(2, nullptr);
@@ -308,7 +311,8 @@ const ContractCase Contracts[] = {
          EXPECT_EQ(attack.TargetsCount(), 2);
          EXPECT_FALSE(attack.HaveEnemies());
          EXPECT_FALSE(attack.InCombat());
-         EXPECT_EQ(attack.CombatProcess(), nullptr);
+         ASSERT_NE(attack.CombatProcess(), nullptr);
+         EXPECT_FALSE(attack.CombatProcess()->IsProcessing());
          EXPECT_EQ(attack.AimPoint(), platform::Vec3(0.0f));
          attack.SetFireAbility(true);
          attack.SetReloadingValue(true);
