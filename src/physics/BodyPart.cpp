@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "characters/Character.h"
+#include "combat/Player.h"
 #include "flow/EventsManager.h"
 #include "physics/RagdollBone.h"
 #include "platform/core/SceneObject.h"
@@ -82,6 +83,10 @@ void BodyPart::ShowHitEffect(platform::Vec3 point, platform::Vec3 normal) {
 }
 
 bool BodyPart::MayStick() const {
+    // Nothing ever sticks in the hero, whatever the hero's own weapon allows.
+    if (dynamic_cast<const Player*>(_selfEntity) != nullptr) {
+        return false;
+    }
     return SwapableWeaponStorage::Instance != nullptr &&
            SwapableWeaponStorage::Instance->OnCheckProjectileAttachability.HasSubscribers() &&
            SwapableWeaponStorage::Instance->ProjectileAttachability();
@@ -103,7 +108,8 @@ void BodyPart::Stick(Projectile& projectile, platform::Vec3 point, platform::Vec
     }
     transform.SetLocalScale(platform::Vec3(1.0f));
     const platform::Vec3 world = transform.LossyScale();
-    transform.SetLocalScale({Unscaled(size.x, world.x), Unscaled(size.y, world.y), Unscaled(size.z, world.z)});
+    transform.SetLocalScale(
+        {Unscaled(size.x, world.x), Unscaled(size.y, world.y), Unscaled(size.z, world.z)});
 }
 
 void BodyPart::Vanish(Projectile& projectile) {

@@ -3,9 +3,12 @@
 #include <string>
 #include <vector>
 
+#include "combat/Player.h"
 #include "flow/EventsManager.h"
 #include "physics/BodyPart.h"
+#include "physics/RagdollBone.h"
 #include "platform/core/EventConnection.h"
+#include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
 #include "platform/fx/ParticleEffect.h"
 #include "platform/physics/RigidBody.h"
@@ -39,8 +42,10 @@ TEST(BodyPart, EveryShotShowsAnEffectWhereItStruckButKillsOnlyOnce) {
         humanoid.scene->Find("Spark 0")->GetComponent<platform::ParticleEffect>(),
         humanoid.scene->Find("Spark 1")->GetComponent<platform::ParticleEffect>()};
     std::size_t handedOut = 0;
-    platform::EventConnection provider = game::EventsManager::Instance->OnCallingHitEffect.Subscribe(
-        [&]() -> platform::ParticleEffect* { return handedOut < sparks.size() ? sparks[handedOut++] : nullptr; });
+    platform::EventConnection provider =
+        game::EventsManager::Instance->OnCallingHitEffect.Subscribe([&]() -> platform::ParticleEffect* {
+            return handedOut < sparks.size() ? sparks[handedOut++] : nullptr;
+        });
 
     game::Projectile& first = humanoid.Fire(Muzzle(humanoid), Flight, 30.0f);
     ASSERT_TRUE(humanoid.RunUntilDeath(1.0));
@@ -78,9 +83,9 @@ TEST(BodyPart, ATouchOfAnythingButAProjectileIsIgnored) {
 struct StickCase {
     const char* name;
     const char* kind;
-    bool allowed;          // what the weapon in hand answers
-    float size;            // the stuck projectile's world scale, its flight size being 1
-    float forwardAlongZ;   // its forward axis against the flight (+1) or along it (-1)
+    bool allowed;         // what the weapon in hand answers
+    float size;           // the stuck projectile's world scale, its flight size being 1
+    float forwardAlongZ;  // its forward axis against the flight (+1) or along it (-1)
 };
 
 class Sticking : public ::testing::TestWithParam<StickCase> {};
@@ -90,7 +95,8 @@ TEST_P(Sticking, AProjectileSticksWhereItStruckOnlyWhenTheWeaponAllowsIt) {
                            GetParam().kind);
     const bool allowed = GetParam().allowed;
     platform::EventConnection answer =
-        game::SwapableWeaponStorage::Instance->OnCheckProjectileAttachability.Subscribe([allowed] { return allowed; });
+        game::SwapableWeaponStorage::Instance->OnCheckProjectileAttachability.Subscribe(
+            [allowed] { return allowed; });
 
     game::Projectile& shot = humanoid.Fire(Muzzle(humanoid), Flight, 30.0f);
     ASSERT_TRUE(humanoid.RunUntilDeath(1.0));
@@ -115,5 +121,25 @@ INSTANTIATE_TEST_SUITE_P(
                       StickCase{"BulletVanishes", "BulletProjectile", false, 1.0f, -1.0f},
                       StickCase{"KnifeVanishes", "KnifeProjectile", false, 2.0f, 1.0f}),
     testing_support::CaseName());
+
+// An enemy's bullet in the hero's body: the hero's own weapon may allow sticking, yet nothing sticks
+// in the hero.
+TEST(BodyPart, NothingSticksInTheHero) {
+    HumanoidScene humanoid(R"(, {"name": "Weapons", "components": [{"type": "SwapableWeaponStorage"}]})",
+                           "BulletProjectile");
+    platform::EventConnection answer =
+        game::SwapableWeaponStorage::Instance->OnCheckProjectileAttachability.Subscribe([] { return true; });
+    auto& hero = humanoid.scene->CreateObject("Hero").AddComponent<game::Player>();
+    platform::SceneObject& chest = humanoid.Bone(Chest);
+    chest.GetComponent<game::BodyPart>()->SetSelfInfo(&hero, chest.GetComponent<game::RagdollBone>());
+
+    game::Projectile& shot = humanoid.Fire(Muzzle(humanoid), Flight, 30.0f);
+    for (int frame = 0; frame < 60 && !hero.IsDead(); ++frame) {
+        humanoid.world.Frames(1);
+    }
+    ASSERT_TRUE(hero.IsDead()) << "the shot struck the chest";
+    EXPECT_FALSE(shot.Object().ActiveSelf()) << "it vanished instead of sticking";
+    EXPECT_NE(shot.GetTransform().Parent(), &chest.GetTransform());
+}
 
 }  // namespace
