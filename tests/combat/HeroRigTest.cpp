@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "combat/Player.h"
 #include "flow/EventsManager.h"
 #include "platform/anim/AnimationController.h"
 #include "platform/core/SceneObject.h"
@@ -77,6 +78,10 @@ protected:
         }
         return elapsed;
     }
+
+    // The body is hidden while the hero runs in first person; the player shows it again, animated,
+    // for the win view. Its states are looked at as the player shows them.
+    void ShowBody() const { Find("Hero/Player").GetComponent<game::Player>()->ActivateShowcaseBody(); }
 
     // Every mesh renderer at or below the object, with its object.
     static void CollectRenderers(platform::SceneObject& object, std::vector<platform::SceneObject*>& found) {
@@ -179,6 +184,7 @@ class HeroRigStateTest : public HeroRigTest, public ::testing::WithParamInterfac
 
 TEST_P(HeroRigStateTest, TheLocomotionBoolSelectsTheWeaponAndBodyStates) {
     StartGameUntilMoving(3.0);
+    ShowBody();
     world.Frames(30);
     const StateCase& step = GetParam();
     for (platform::AnimationController* controller : {&Weapon(), &Body()}) {
@@ -200,6 +206,7 @@ INSTANTIATE_TEST_SUITE_P(HeroStates, HeroRigStateTest,
 
 TEST_F(HeroRigTest, TheRunStatesPlayAtTheSpeedParameter) {
     StartGameUntilMoving(3.0);
+    ShowBody();
     world.Frames(30);
     for (platform::AnimationController* controller : {&Weapon(), &Body()}) {
         controller->SetBool("Move", true);
@@ -221,6 +228,7 @@ TEST_F(HeroRigTest, TheRunStatesPlayAtTheSpeedParameter) {
 
 TEST_F(HeroOnRouteTest, WhileTheHeroRunsTheWeaponSwaysAndTheBodysLegsSwing) {
     StartGameUntilMoving(3.0);
+    ShowBody();
     // The intro plays to its end before the run's state takes over.
     const auto onFloor = [this] {
         return Weapon().GetBool("Move") && !Weapon().GetBool("Jump") && !Weapon().GetBool("Wall Move");
