@@ -25,13 +25,15 @@
 
 namespace app {
 
-const char* const RollLookHelp = R"(usage: stillshot roll-look SCENE [--seed N] [--assets DIR] [OBJECT PATH...]
+const char* const RollLookHelp =
+    R"(usage: stillshot roll-look SCENE [--seed N] [--assets DIR] [OBJECT PATH...]
 
 Loads the scene file, rolls a random look (hair style, accessory, hand weapon with its animation set,
 skin with its face) for every character customizer in it, or for those on the named objects, with
-random numbers seeded by N (default 0), and stores the look in the file as authored data: the parts'
-active flags, the animation set and the body and face renderers' meshes and materials, and the chosen weapon's firing system (named from the nearest object with an id), as overrides
-for characters placed from a template. Everything else in the file stays as it was. The file is
+random numbers seeded by N (default 0), and stores the look in the file as authored data: the
+parts' active flags, the animation set, the body and face renderers' meshes and materials, and the
+chosen weapon's firing system (named from the nearest object with an id), as overrides for
+characters placed from a template. Everything else in the file stays as it was. The file is
 replaced whole or not at all. Not stored: hair colours, which live on the hair renderer's own
 material and have no authored field.
 )";
@@ -117,7 +119,8 @@ public:
 
     // Stores a reference to `target` in the component's field as the file writes one: "#id/Path:Type"
     // from the nearest object of the file, up the target's chain, that has an id. False when none has.
-    bool Reference(platform::Component& component, const std::string& field, const platform::Component& target) {
+    bool Reference(platform::Component& component, const std::string& field,
+                   const platform::Component& target) {
         const std::optional<std::string> text = ReferenceText(target);
         if (!text) {
             return false;
@@ -199,7 +202,8 @@ bool StoreLook(LookWriter& writer, game::CharacterCustomizer& customizer) {
 }
 
 // The customizers to roll: every one of the scene, or those on the named objects.
-std::vector<game::CharacterCustomizer*> Customizers(platform::Scene& scene, const std::vector<std::string>& paths,
+std::vector<game::CharacterCustomizer*> Customizers(platform::Scene& scene,
+                                                    const std::vector<std::string>& paths,
                                                     std::string& error) {
     std::vector<game::CharacterCustomizer*> found;
     if (paths.empty()) {

@@ -111,11 +111,12 @@ TEST_P(RollLookRefusal, ReportsTheFileAndLeavesItUntouched) {
     EXPECT_FALSE(std::filesystem::exists(file.string() + ".roll-look.tmp"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, RollLookRefusal,
-                         ::testing::Values(BadCase{"NotJson", "{\"objects\": [", ""},
-                                           BadCase{"UnknownType", R"({"objects": [{"components": [{"type": "Nope"}]}]})", ""},
-                                           BadCase{"ObjectWithoutCustomizer", "", "Crate"}),
-                         testing_support::CaseName());
+INSTANTIATE_TEST_SUITE_P(
+    Files, RollLookRefusal,
+    ::testing::Values(BadCase{"NotJson", "{\"objects\": [", ""},
+                      BadCase{"UnknownType", R"({"objects": [{"components": [{"type": "Nope"}]}]})", ""},
+                      BadCase{"ObjectWithoutCustomizer", "", "Crate"}),
+    testing_support::CaseName());
 
 TEST_F(RollLookTest, AMissingFileIsReportedByName) {
     const auto outcome = Roll((folder.Path() / "absent.json").string());
