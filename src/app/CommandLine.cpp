@@ -8,6 +8,7 @@
 #include "app/OptionParser.h"
 #include "app/Options.h"
 #include "app/PlayCommand.h"
+#include "app/RollLook.h"
 #include "app/Runner.h"
 #include "app/Validation.h"
 
@@ -22,6 +23,7 @@ commands:
   play       open a scene in a window to play it, or take a picture of it
   inspect    run like `run`, then print the reflected fields of objects as JSON
   validate   load every scene and template of files or folders and report every error
+  roll-look  roll random character looks into a scene file and store them there
   help       show this text
   version    print the program's version (also --version)
 
@@ -149,6 +151,13 @@ int RunCommandLine(int argc, char** argv) {
                 return 0;
             }
             return Validate(args);
+        }
+        if (command == "roll-look") {
+            if (WantsHelp(args)) {
+                std::cout << RollLookHelp;
+                return 0;
+            }
+            return RollLookCommand(args);
         }
         throw UsageError{"unknown command '" + command + "'; try `stillshot help`"};
     } catch (const UsageError& error) {

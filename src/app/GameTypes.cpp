@@ -5,6 +5,15 @@
 #include "camera/RotateToCamera.h"
 #include "camera/SpiralCameraContoller.h"
 #include "characters/Character.h"
+#include "characters/CharacterCustomizer.h"
+#include "characters/CustomizeElement.h"
+#include "characters/CustomizeHair.h"
+#include "characters/CustomizeSkin.h"
+#include "characters/CustomizeWeapon.h"
+#include "characters/Enemy.h"
+#include "characters/EnemyCombat.h"
+#include "characters/Hostage.h"
+#include "characters/HostageEmotes.h"
 #include "characters/Target.h"
 #include "combat/AimPointsHandler.h"
 #include "combat/Player.h"
@@ -67,6 +76,15 @@ void RegisterGameTypes(platform::TypeRegistry& types) {
     types.Register<game::Target>("Target");
     types.Register<game::Character, game::Target>("Character");
     types.Register<game::Player, game::Character>("Player");
+    types.Register<game::CharacterCustomizer>("CharacterCustomizer");
+    types.Register<game::CustomizeElement>("CustomizeElement");
+    types.Register<game::CustomizeHair, game::CustomizeElement>("CustomizeHair");
+    types.Register<game::CustomizeSkin, game::CustomizeElement>("CustomizeSkin");
+    types.Register<game::CustomizeWeapon, game::CustomizeElement>("CustomizeWeapon");
+    types.Register<game::Enemy, game::Character>("Enemy");
+    types.Register<game::EnemyCombat>("EnemyCombat");
+    types.Register<game::Hostage, game::Character>("Hostage");
+    types.Register<game::HostageEmotes>("HostageEmotes");
 
     types.Register<game::FiringSystem>("FiringSystem");
     types.Register<game::BulletFiring, game::FiringSystem>("BulletFiring");
