@@ -6,6 +6,7 @@
 #include "camera/SpiralCameraContoller.h"
 #include "characters/Character.h"
 #include "characters/Target.h"
+#include "characters/TrainingDummy.h"
 #include "combat/AimPointsHandler.h"
 #include "combat/PlayerAttackController.h"
 #include "combat/WeaponAnimEvents.h"
@@ -65,6 +66,7 @@ void RegisterGameTypes(platform::TypeRegistry& types) {
 
     types.Register<game::Target>("Target");
     types.Register<game::Character, game::Target>("Character");
+    types.Register<game::TrainingDummy, game::Character>("TrainingDummy");
 
     types.Register<game::FiringSystem>("FiringSystem");
     types.Register<game::BulletFiring, game::FiringSystem>("BulletFiring");
