@@ -71,7 +71,7 @@ struct Range {
         }
         return found;
     }
-    // The hit effects of the pool, wherever they were shown since.
+    // The hit effects the pool holds now; once shown, one hangs below the part it was shown on.
     std::vector<platform::SceneObject*> HitEffects() const {
         std::vector<platform::SceneObject*> effects;
         for (platform::Transform* child : Object("Pools/HitEffects").GetTransform().Children()) {
@@ -241,6 +241,29 @@ TEST(RangeKnife, ThePistolTakenBackInHandLetsNothingStick) {
     EXPECT_FALSE(IsBelow(*bullet, range.Object("Dummy 8")));
 }
 
+// The shotgun (key S) sprays pellets at the dummy 4 units away: they reach its body parts through
+// particle contacts, kill it, show a hit effect on it and push it away from the gun.
+TEST(RangePellets, KillTheNearDummyThroughParticleContactsAndPushItAway) {
+    Range range;
+    platform::SceneObject& dummy = range.Object("Dummy 4");
+    const Vec3 chestAtShot = range.Object("Dummy 4/" + ChestBone).GetTransform().Position();
+    const std::vector<platform::SceneObject*> effects = range.HitEffects();
+    range.Press(platform::Key::S);
+    for (int frame = 0; frame < 30 && !range.Dead("Dummy 4"); ++frame) {
+        range.world.Frames(1);
+    }
+    ASSERT_TRUE(range.Dead("Dummy 4"));
+    EXPECT_TRUE(std::any_of(effects.begin(), effects.end(),
+                            [&](const platform::SceneObject* effect) { return IsBelow(*effect, dummy); }))
+        << "a hit effect shows on the struck body";
+    range.world.Frames(20);
+    EXPECT_GT(range.Object("Dummy 4/" + ChestBone).GetTransform().Position().z, chestAtShot.z + 0.1f)
+        << "the pellets push the body along their flight, away from the gun";
+    for (const char* other : {"Dummy 8", "Dummy 15", "Dummy 25"}) {
+        EXPECT_FALSE(range.Dead(other)) << other;
+    }
+}
+
 struct ShotCase {
     const char* name;
     const char* key;
@@ -270,7 +293,8 @@ TEST_P(RangeRun, EachKeysWeaponKillsTheDummyItAimsAtAndNoOther) {
 
 INSTANTIATE_TEST_SUITE_P(Range, RangeRun,
                          ::testing::Values(ShotCase{"PistolD", "D", "Dummy 8"},
-                                           ShotCase{"KnifeK", "K", "Dummy 15"}),
+                                           ShotCase{"KnifeK", "K", "Dummy 15"},
+                                           ShotCase{"ShotgunS", "S", "Dummy 4"}),
                          testing_support::CaseName());
 
 // The hit effect seen from outside: the program's watch of the first hit effect, once it is shown on
