@@ -190,9 +190,38 @@ TEST_P(RangeBulletHit, KillsTheChestsDummyWithOneContactAndItFallsWithinItsJoint
     EXPECT_LE(worstJoint.degrees, JointSlack) << worstJoint.bone << " went past its joint's limit";
 }
 
+// Once the dummy lies on the floor, the next bullet flies over it to the backstop and stops at the
+// backstop's face, at either pace: a fast bullet passes through no wall.
+TEST_P(RangeBulletHit, OverTheFallenBodyTheNextBulletStopsAtTheBackstop) {
+    Range range(GetParam().timeScale, GetParam().fixedStep);
+    range.Press(platform::Key::D);
+    const double fired = range.Scaled();
+    while (range.Scaled() - fired < 2.0) {
+        range.world.Frames(1);
+    }
+    ASSERT_TRUE(range.Dead("Dummy 8"));
+    const platform::Transform& backstop = range.Object("Backstop").GetTransform();
+    const float face = backstop.Position().z - 0.5f * backstop.LossyScale().z;
+
+    range.Press(platform::Key::D);
+    platform::SceneObject* bullet = range.ActiveOf("Bullets");
+    ASSERT_NE(bullet, nullptr);
+    float furthest = bullet->GetTransform().Position().z;
+    for (int frame = 0; frame < 600 && bullet->ActiveSelf(); ++frame) {
+        range.world.Frames(1);
+        if (bullet->ActiveSelf()) {
+            furthest = std::max(furthest, bullet->GetTransform().Position().z);
+        }
+    }
+    EXPECT_FALSE(bullet->ActiveSelf()) << "the backstop switched the bullet off";
+    EXPECT_GT(furthest, 20.0f) << "it flew over the fallen body";
+    EXPECT_LT(furthest, face + 0.1f) << "it never passed the backstop's face";
+}
+
 INSTANTIATE_TEST_SUITE_P(Paces, RangeBulletHit,
                          ::testing::Values(PaceCase{"NormalPace", 1.0f, 0.02f},
-                                           PaceCase{"SlowMotion", 0.2f, 0.0005f}),
+                                           PaceCase{"SlowMotion", 0.2f, 0.0005f},
+                                           PaceCase{"DeepSlowMotion", 0.02f, 0.0005f}),
                          testing_support::CaseName());
 
 // The knife thrower (key K) is the one weapon of the range whose projectiles may stick: its knife
