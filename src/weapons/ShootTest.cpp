@@ -16,7 +16,7 @@ namespace game {
 void ShootTest::Reflect(platform::TypeBuilder<ShootTest>& type) {
     type.Field("_fs", &ShootTest::_fs)
         .Field("_key", &ShootTest::_key)
-        .Rule("the key is one input scripts name", [](const ShootTest& rig) {
+        .Rule("the key is one of the key names of input scripts", [](const ShootTest& rig) {
             return platform::KeyFromName(rig._key).has_value();
         });
 }

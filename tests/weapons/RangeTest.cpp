@@ -11,7 +11,6 @@
 #include "physics/RagdollController.h"
 #include "platform/core/Keyboard.h"
 #include "platform/core/SceneObject.h"
-#include "platform/fx/ParticleEffect.h"
 #include "platform/io/LoadErrors.h"
 #include "platform/physics/CharacterJoint.h"
 #include "platform/physics/HingeJoint.h"
@@ -129,6 +128,8 @@ JointExcess WorstJointExcess(const Range& range, const std::string& dummy) {
     return worst;
 }
 
+// The normal physics pace, and the slow motion of combat with the short step it is played at, down to
+// a fiftieth of real time.
 struct PaceCase {
     const char* name;
     float timeScale;

@@ -74,7 +74,7 @@ TEST(ShootTest, AKeyNoInputScriptNamesIsALoadErrorOfTheFile) {
     EXPECT_FALSE(world.engine->Scenes().LoadFileNow(file, errors));
     const std::string report = errors.Format();
     EXPECT_NE(report.find("rigs.json"), std::string::npos) << report;
-    EXPECT_NE(report.find("the key is one input scripts name"), std::string::npos) << report;
+    EXPECT_NE(report.find("the key is one of the key names of input scripts"), std::string::npos) << report;
 }
 
 // Each rig takes its own weapon in hand as it fires, so the roster answers for the weapon that shot.
