@@ -15,6 +15,7 @@
 #include "characters/Hostage.h"
 #include "characters/HostageEmotes.h"
 #include "characters/Target.h"
+#include "characters/TrainingDummy.h"
 #include "combat/AimPointsHandler.h"
 #include "combat/Player.h"
 #include "combat/PlayerAttackController.h"
@@ -85,6 +86,7 @@ void RegisterGameTypes(platform::TypeRegistry& types) {
     types.Register<game::EnemyCombat>("EnemyCombat");
     types.Register<game::Hostage, game::Character>("Hostage");
     types.Register<game::HostageEmotes>("HostageEmotes");
+    types.Register<game::TrainingDummy, game::Character>("TrainingDummy");
 
     types.Register<game::FiringSystem>("FiringSystem");
     types.Register<game::BulletFiring, game::FiringSystem>("BulletFiring");

@@ -62,6 +62,25 @@ void BodyPart::OnContactBegin(const platform::Collision& collision) {
     }
 }
 
+// The spray's collider force is each pellet's push (newton seconds); a pellet without speed gives none.
+void BodyPart::OnParticleContact(platform::SceneObject& other) {
+    const auto* spray = other.GetComponent<platform::ParticleEffect>();
+    if (spray == nullptr || spray->GetCollisionEvents(Object(), _pelletContacts) == 0) {
+        return;
+    }
+    Kill();
+    ShowHitEffect(_pelletContacts.front().intersection, _pelletContacts.front().normal);
+    if (_bone == nullptr) {
+        return;
+    }
+    for (const platform::ParticleCollisionEvent& pellet : _pelletContacts) {
+        const float speed = glm::length(pellet.velocity);
+        if (speed > 0.0f) {
+            _bone->PushBone(spray->ColliderForce(), pellet.velocity / speed);
+        }
+    }
+}
+
 // Dying switches the ragdoll on first, so the bone is dynamic for the push that follows.
 void BodyPart::Kill() {
     if (_selfEntity != nullptr && !_selfEntity->IsDead()) {

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <vector>
+
 #include "platform/core/Behaviour.h"
+#include "platform/fx/ParticleEffect.h"
 #include "platform/math/Math.h"
 
 namespace platform {
@@ -18,8 +21,10 @@ class RagdollBone;
 // and their bones when it starts; until then a part belongs to nobody.
 //
 // A projectile that touches the part kills its character (once), leaves a hit effect at the contact
-// point, sticks in the body or vanishes, and pushes the bone along its flight. Anything else that
-// touches the part (the floor, a prop, another bone) is ignored.
+// point, sticks in the body or vanishes, and pushes the bone along its flight. Pellets of a spray
+// strike the same way but never stick: they kill, leave a hit effect at their first contact of the
+// step and each pushes the bone along its own flight. Anything else that touches the part (the
+// floor, a prop, another bone) is ignored.
 class BodyPart : public platform::Behaviour {
 public:
     Character* SelfEntity() const { return _selfEntity; }
@@ -28,6 +33,7 @@ public:
     void SetSelfInfo(Character* character, RagdollBone* bone);
 
     void OnContactBegin(const platform::Collision& collision) override;
+    void OnParticleContact(platform::SceneObject& other) override;
 
 private:
     void Kill();
@@ -42,6 +48,8 @@ private:
 
     Character* _selfEntity = nullptr;
     RagdollBone* _bone = nullptr;
+    // The pellet contacts of one notification; kept to reuse its storage.
+    std::vector<platform::ParticleCollisionEvent> _pelletContacts;
 };
 
 }  // namespace game

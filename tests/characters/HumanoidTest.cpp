@@ -15,12 +15,15 @@
 #include "platform/physics/RigidBody.h"
 #include "support/CaseName.h"
 #include "support/HumanoidScene.h"
+#include "support/JointBend.h"
 #include "weapons/Projectile.h"
 
 namespace {
 
 using platform::Vec3;
+using testing_support::Bend;
 using testing_support::HumanoidScene;
+using testing_support::Measure;
 
 const std::string Chest = "Pelvis/Spine/Chest";
 const std::string Head = Chest + "/Head";
@@ -144,30 +147,6 @@ TEST(Humanoid, ALivingBodysBonesAreWhereTheAnimationPutsThem) {
     ASSERT_TRUE(humanoid.RunUntilDeath(0.5));
     const platform::RigidBody& hit = humanoid.Body(HandR);
     EXPECT_NEAR(hit.Velocity().x, -6.0f / hit.Mass(), 1.0f) << "the forearm took the push";
-}
-
-// The turn of a bone from its rest pose about its joint's bending axis (the twist, degrees), and
-// what is left of the turn besides it (the swing, degrees). Skeleton bones rest unturned in their
-// parents, so the local rotation is the joint's turn.
-struct Bend {
-    float twist = 0.0f;
-    float swing = 0.0f;
-};
-
-Bend Measure(const platform::Joint& joint) {
-    const platform::Quat turn = joint.GetTransform().LocalRotation();
-    const Vec3 axis = glm::normalize(joint.Axis());
-    const float along = glm::dot(Vec3(turn.x, turn.y, turn.z), axis);
-    const platform::Quat twist = glm::normalize(platform::Quat(turn.w, axis * along));
-    Bend bend;
-    bend.twist = glm::degrees(2.0f * std::atan2(along, turn.w));
-    if (bend.twist > 180.0f) {
-        bend.twist -= 360.0f;
-    } else if (bend.twist < -180.0f) {
-        bend.twist += 360.0f;
-    }
-    bend.swing = platform::math::Angle(turn * glm::conjugate(twist), platform::math::Identity());
-    return bend;
 }
 
 TEST(Humanoid, AShotBodyFallsToTheFloorWhereItStoodWithEveryLimbWithinItsJoint) {
