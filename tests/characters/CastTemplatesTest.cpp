@@ -147,6 +147,7 @@ TEST_P(CastSkins, ASkinSwapRecoloursTheWholeBodyAndTheFace) {
         EXPECT_EQ(color, palette.at(static_cast<std::size_t>(limb->MaterialSlot()))->GetColor("_Color")) << path;
     }
     EXPECT_EQ(look.FaceRenderer->SharedMaterial(), skin.FaceMaterial());
+    EXPECT_EQ(look.FaceMesh->GetMesh().Shape(), platform::MeshShape::Quad) << "the face keeps a mesh to draw";
 
     look.SetDeathFace();
     EXPECT_EQ(look.FaceRenderer->SharedMaterial(), skin.DeathFaceMaterial());
