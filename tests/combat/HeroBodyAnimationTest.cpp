@@ -10,7 +10,8 @@
 namespace {
 
 constexpr const char* BodyPath = "Hero/Showcase Body";
-constexpr float TorsoRestHeight = 1.15f;  // local, in the body's frame
+constexpr const char* ChestPath = "Pelvis/Spine/Chest";
+constexpr float PelvisRestHeight = 0.98f;  // local, in the body's frame
 
 struct CheerCase {
     const char* name;
@@ -57,13 +58,16 @@ TEST_P(HeroBodyCheerTest, RaisesBothArmsWithAHopThenStandsIdle) {
 
     world.Frames(26);  // 0.45 s into the cheer: the top of the hop
     EXPECT_EQ(Body().CurrentState(), "Celebrate") << "standing does not cut the cheer short";
-    for (const char* side : {"Left", "Right"}) {
-        EXPECT_GT(WorldHeight(std::string(side) + " Shoulder/" + side + " Arm"),
-                  WorldHeight(std::string(side) + " Shoulder"))
-            << side << " arm raised";
+    for (const char* side : {"L", "R"}) {
+        const std::string upperArm = std::string(ChestPath) + "/UpperArm" + side;
+        EXPECT_GT(WorldHeight(upperArm + "/LowerArm" + side), WorldHeight(upperArm) + 0.2f)
+            << side << " arm raised: the elbow above the shoulder";
+        EXPECT_GT(WorldHeight(upperArm + "/LowerArm" + side + "/Hand"),
+                  WorldHeight(ChestPath + std::string("/Head")))
+            << side << " hand above the head";
     }
-    EXPECT_GT(Find(std::string(BodyPath) + "/Torso").GetTransform().LocalPosition().y,
-              TorsoRestHeight + 0.1f);
+    EXPECT_GT(Find(std::string(BodyPath) + "/Pelvis").GetTransform().LocalPosition().y,
+              PelvisRestHeight + 0.1f);
 
     world.Frames(40);
     EXPECT_EQ(Body().CurrentState(), "Idle");

@@ -1,0 +1,160 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "combat/Player.h"
+#include "flow/EventsManager.h"
+#include "physics/BodyPart.h"
+#include "physics/RagdollBone.h"
+#include "physics/RagdollController.h"
+#include "platform/anim/AnimationController.h"
+#include "platform/core/EventConnection.h"
+#include "platform/core/SceneObject.h"
+#include "platform/io/JsonFile.h"
+#include "platform/physics/RigidBody.h"
+#include "support/CaseName.h"
+#include "support/GameTestEngine.h"
+#include "weapons/BulletFiring.h"
+#include "weapons/BulletPool.h"
+#include "weapons/Projectile.h"
+#include "weapons/SwapableWeaponStorage.h"
+
+namespace {
+
+constexpr const char* BodyPath = "Hero/Showcase Body";
+constexpr const char* ChestPath = "Hero/Showcase Body/Pelvis/Spine/Chest";
+constexpr int BodyLayer = 10;
+
+struct SurfaceCase {
+    const char* name;
+    const char* surface;  // of the waypoint the hero stands on when the phase times out
+};
+
+void PrintTo(const SurfaceCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+// The shipped hero on one waypoint, the level's hub and pools, a weapon storage whose weapon's
+// projectiles stick where they strike, and an enemy's pistol six units ahead of the hero at gun height. The
+// test plays a timed-out combat phase's outcome: the combat body is shown beside the path and the pistol
+// fires one bullet at its chest.
+class HeroCombatBodyTest : public ::testing::TestWithParam<SurfaceCase> {
+protected:
+    testing_support::GameTestEngine world;
+    platform::Scene* scene = nullptr;
+    game::Player* player = nullptr;
+    std::vector<float> defeats;
+    platform::EventConnection heardDefeat;
+    platform::EventConnection sticking;
+
+    void SetUp() override {
+        const auto trace = world.folder.Path() / "trace.jsonl";
+        std::string error;
+        ASSERT_TRUE(world.engine->GetTrace().OpenFile(trace, error)) << error;
+        world.engine->GetTrace().SetKinds({"death"});
+        scene = &world.LoadObjects(std::string(R"(
+            {"template": "templates/EventHub.json"},
+            {"template": "templates/Pools.json"},
+            {"name": "Start", "id": "start", "components": [{"type": "Waypoint", "_surface": ")") +
+                                   GetParam().surface + R"("}]},
+            {"template": "templates/Hero.json",
+             "overrides": {":WaypointsHandler": {"_startWaypoint": "#start"}}},
+            {"name": "Weapons", "components": [{"type": "SwapableWeaponStorage"}]},
+            {"name": "Muzzle", "id": "muzzle", "position": [0, 1.35, 6]},
+            {"name": "Pistol", "components": [{"type": "BulletFiring", "_launcher": "#muzzle",
+                "_shootForce": 40, "_startScale": 1, "_deathScale": 1}]})");
+        player = scene->Find("Hero/Player")->GetComponent<game::Player>();
+        ASSERT_NE(player, nullptr);
+        heardDefeat = game::EventsManager::Instance->OnDefeat.Subscribe(
+            [this](float delay) { defeats.push_back(delay); });
+        sticking = game::SwapableWeaponStorage::Instance->OnCheckProjectileAttachability.Subscribe(
+            [] { return true; });
+        // The run in first person: the body is hidden until the phase times out.
+        game::EventsManager::Instance->StartGame();
+        world.Frames(5);
+    }
+
+    platform::SceneObject& Find(const std::string& path) const { return *scene->Find(path); }
+    const game::RagdollController& Ragdoll() const {
+        return *Find(BodyPath).GetComponent<game::RagdollController>();
+    }
+    const game::Projectile& Bullet() const {
+        const auto& bullets = Find("Pools/Bullets").GetComponent<game::BulletPool>()->Objects();
+        EXPECT_FALSE(bullets.empty());
+        return *bullets.front();
+    }
+
+    // Shows the combat body and fires at the chest's middle (its collider's centre sits 0.13 above
+    // the bone), as the enemy's return fire does.
+    void ReturnFire() {
+        player->ActivateCombatBody();
+        player->GetBodyPlace();
+        world.Frames(1);
+        const platform::Vec3 chest = Find(ChestPath).GetTransform().Position() + platform::Vec3(0, 0.13f, 0);
+        const platform::Vec3 muzzle = Find("Muzzle").GetTransform().Position();
+        Find("Pistol").GetComponent<game::BulletFiring>()->Fire(glm::normalize(chest - muzzle));
+    }
+
+    int DeathRecords() const {
+        world.engine->GetTrace().Flush();
+        std::ifstream in(world.folder.Path() / "trace.jsonl");
+        int count = 0;
+        for (std::string line; std::getline(in, line);) {
+            const platform::Json record = platform::Json::parse(line);
+            count += record["kind"] == "death" && record["object"] == "Hero/Player" ? 1 : 0;
+        }
+        return count;
+    }
+};
+
+TEST_P(HeroCombatBodyTest, TheCombatBodyStandsFrozenWithBonesOnTheBodyLayerThatBelongToThePlayer) {
+    player->ActivateCombatBody();
+    world.Frames(2);
+    EXPECT_TRUE(Find(BodyPath).ActiveInHierarchy());
+    EXPECT_FALSE(Find(BodyPath).GetComponent<platform::AnimationController>()->Enabled());
+    EXPECT_FALSE(Find(std::string(ChestPath) + "/Head/Glasses").ActiveSelf());
+    ASSERT_GE(Ragdoll().RagdollBones().size(), 12u);
+    int bodyParts = 0;
+    for (const game::RagdollBone* bone : Ragdoll().RagdollBones()) {
+        EXPECT_EQ(bone->Object().Layer(), BodyLayer) << bone->Object().Path();
+        EXPECT_TRUE(bone->Object().GetComponent<platform::RigidBody>()->IsKinematic())
+            << bone->Object().Path();
+        if (const auto* part = bone->Object().GetComponent<game::BodyPart>()) {
+            EXPECT_EQ(part->SelfEntity(), player) << bone->Object().Path();
+            ++bodyParts;
+        }
+    }
+    EXPECT_EQ(bodyParts, 12) << "every bone but the held item";
+}
+
+TEST_P(HeroCombatBodyTest, ABulletInTheChestKillsTheHeroOnceAndVanishes) {
+    ReturnFire();
+    const game::Projectile& bullet = Bullet();
+    platform::Transform* pool = bullet.GetTransform().Parent();
+    for (int frame = 0; frame < 120 && !player->IsDead(); ++frame) {
+        world.Frames(1);
+    }
+    ASSERT_TRUE(player->IsDead()) << "the bullet missed the combat body";
+    world.Frames(30);
+
+    EXPECT_EQ(defeats, std::vector<float>{game::Player::DefeatDelay});
+    EXPECT_EQ(DeathRecords(), 1);
+    for (const game::RagdollBone* bone : Ragdoll().RagdollBones()) {
+        EXPECT_FALSE(bone->Object().GetComponent<platform::RigidBody>()->IsKinematic())
+            << bone->Object().Path();
+    }
+    // Nothing sticks in the hero: the bullet is back in its pool, switched off, not on a bone.
+    EXPECT_FALSE(bullet.Object().ActiveSelf());
+    EXPECT_EQ(bullet.GetTransform().Parent(), pool);
+}
+
+INSTANTIATE_TEST_SUITE_P(OnEachSurface, HeroCombatBodyTest,
+                         ::testing::Values(SurfaceCase{"OnTheFloor", "Floor"},
+                                           SurfaceCase{"OnARightWall", "WallRight"},
+                                           SurfaceCase{"OnALeftWall", "WallLeft"}),
+                         testing_support::CaseName());
+
+}  // namespace
