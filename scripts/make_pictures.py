@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Draws the characters' pictures into assets/pictures: faces for each skin tone (living and dead)
-and the hostage's emotes (a call for help and a happy face).
+and the hostage's emotes (a call for help and a happy face). Each is drawn on a clear ground and
+its material blends it, so only the shapes show.
 
 Only the standard library: shapes are rasterised here and written as 8-bit RGBA PNG (zlib + struct).
 Run from anywhere; the output is deterministic, so rebuilt pictures match the committed ones.
@@ -22,7 +23,8 @@ RED = (214, 48, 40, 255)
 YELLOW = (255, 206, 58, 255)
 OUTLINE = (60, 40, 20, 255)
 
-# Skin tones in 0..255, the same as the skin palettes' "_Color" in assets/materials.
+# Skin tones in 0..255, the same as the skin palettes' "_Color" in assets/materials; the faces' lips
+# are a darker shade of them.
 SKINS = {
     "Light": (237, 194, 158),
     "Tan": (196, 140, 96),
@@ -110,20 +112,21 @@ class Canvas:
 
 
 def face(skin, dead):
-    """The front of a head in the skin's tone: eyes and a mouth; a dead face has crossed eyes and a
-    flat mouth."""
-    canvas = Canvas(32, skin + (255,))
+    """The eyes and mouth of a head on a clear ground (the head's own skin shows around them), the
+    lips a darker shade of the skin; a dead face has crossed eyes and a flat mouth."""
+    canvas = Canvas(32, CLEAR)
+    lips = tuple(round(c * 0.55) for c in skin) + (255,)
     for cx in (0.3, 0.7):
         if dead:
-            canvas.segment(cx - 0.1, 0.28, cx + 0.1, 0.48, 0.07, INK)
-            canvas.segment(cx - 0.1, 0.48, cx + 0.1, 0.28, 0.07, INK)
+            canvas.segment(cx - 0.1, 0.2, cx + 0.1, 0.4, 0.07, INK)
+            canvas.segment(cx - 0.1, 0.4, cx + 0.1, 0.2, 0.07, INK)
         else:
-            canvas.ellipse(cx, 0.38, 0.1, 0.12, WHITE)
-            canvas.ellipse(cx, 0.4, 0.055, 0.07, INK)
+            canvas.ellipse(cx, 0.3, 0.1, 0.12, WHITE)
+            canvas.ellipse(cx, 0.32, 0.055, 0.07, INK)
     if dead:
-        canvas.segment(0.32, 0.78, 0.68, 0.78, 0.06, INK)
+        canvas.segment(0.3, 0.8, 0.7, 0.8, 0.07, lips)
     else:
-        canvas.ring(0.5, 0.55, 0.24, 0.06, INK, 35.0, 145.0)
+        canvas.ring(0.5, 0.56, 0.24, 0.08, lips, 35.0, 145.0)
     return canvas
 
 

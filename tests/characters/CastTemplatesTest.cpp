@@ -27,15 +27,28 @@ using testing_support::GameTestEngine;
 
 const std::string Head = "Body/Pelvis/Spine/Chest/Head";
 
+const std::string Item = "Body/Pelvis/Spine/Chest/UpperArmR/LowerArmR/Item";
+
+// The placement overrides that hand enemy "A" its submachine gun in place of the pistol, as a rolled
+// look stores them.
+std::string SubmachineGun() {
+    return R"(, "id": "a", "overrides": {
+        ")" +
+           Item + R"(/Pistol": {"active": false}, ")" + Item + R"(/Submachine Gun": {"active": true},
+        ":CharacterCustomizer": {"FiringSystem": "#a/)" +
+           Item + R"(/Submachine Gun:BulletFiring"}})";
+}
+
 // A floor, the event hub and the pools, a main camera behind and above, two enemies of the template
-// side by side facing +z and a hostage between them.
-std::string Cast() {
+// side by side facing +z and a hostage between them; `enemyA` adds to the first enemy's placement.
+std::string Cast(const std::string& enemyA = "") {
     return R"(
         {"template": "templates/EventHub.json"},
         {"template": "templates/Pools.json"},
         {"name": "Floor", "position": [0, -0.5, 0], "scale": [40, 1, 40], "components": [{"type": "BoxCollider"}]},
         {"name": "Main Camera", "position": [4, 3, -6], "components": [{"type": "Camera", "_mainCamera": true}]},
-        {"template": "templates/Enemy.json", "name": "A", "position": [-2, 0, 0]},
+        {"template": "templates/Enemy.json", "name": "A", "position": [-2, 0, 0])" +
+           enemyA + R"(},
         {"template": "templates/Enemy.json", "name": "B", "position": [2, 0, 0]},
         {"template": "templates/Hostage.json", "name": "H", "position": [0, 0, 0]})";
 }
@@ -55,8 +68,10 @@ protected:
     }
     // The drawn "_Color" of the character's short hair, the template's default style.
     Color HairColor(const std::string& character) const {
-        return Find(character + "/" + Head + "/Hair/Short").GetComponent<game::CustomizeHair>()->CurrentMaterial()->GetColor(
-            "_Color");
+        return Find(character + "/" + Head + "/Hair/Short")
+            .GetComponent<game::CustomizeHair>()
+            ->CurrentMaterial()
+            ->GetColor("_Color");
     }
     static void CollectLimbs(platform::SceneObject& object, std::map<std::string, Color>& colors) {
         const auto* renderer = object.GetComponent<platform::MeshRenderer>();
@@ -134,17 +149,24 @@ TEST_F(CastTemplatesTest, ADeadEnemyGreysEveryLimbAndItsHairWhileTheOtherKeepsIt
     EXPECT_EQ(HairColor("B"), hairBefore);
 }
 
-class CastSkins : public CastTemplatesTest, public ::testing::WithParamInterface<int> {};
+struct SkinCase {
+    const char* name;
+    int skin;  // index in the customizer's Skins
+};
+
+class CastSkins : public CastTemplatesTest, public ::testing::WithParamInterface<SkinCase> {};
 
 TEST_P(CastSkins, ASkinSwapRecoloursTheWholeBodyAndTheFace) {
     auto& look = *Find("A").GetComponent<game::CharacterCustomizer>();
-    const game::CustomizeSkin& skin = *look.Skins.at(static_cast<std::size_t>(GetParam()));
+    const game::CustomizeSkin& skin = *look.Skins.at(static_cast<std::size_t>(GetParam().skin));
     look.SetSkin(skin);
-    const std::vector<std::shared_ptr<const platform::Material>>& palette = look.SkinRenderer->SharedMaterials();
+    const std::vector<std::shared_ptr<const platform::Material>>& palette =
+        look.SkinRenderer->SharedMaterials();
     ASSERT_EQ(palette.size(), 4u);
     for (const auto& [path, color] : LimbColors("A")) {
         const auto* limb = Find(path).GetComponent<platform::MeshRenderer>();
-        EXPECT_EQ(color, palette.at(static_cast<std::size_t>(limb->MaterialSlot()))->GetColor("_Color")) << path;
+        EXPECT_EQ(color, palette.at(static_cast<std::size_t>(limb->MaterialSlot()))->GetColor("_Color"))
+            << path;
     }
     EXPECT_EQ(look.FaceRenderer->SharedMaterial(), skin.FaceMaterial());
     EXPECT_EQ(look.FaceMesh->GetMesh().Shape(), platform::MeshShape::Quad) << "the face keeps a mesh to draw";
@@ -153,13 +175,18 @@ TEST_P(CastSkins, ASkinSwapRecoloursTheWholeBodyAndTheFace) {
     EXPECT_EQ(look.FaceRenderer->SharedMaterial(), skin.DeathFaceMaterial());
 }
 
-INSTANTIATE_TEST_SUITE_P(EnemyTemplate, CastSkins, ::testing::Values(0, 1, 2));
+INSTANTIATE_TEST_SUITE_P(EnemyTemplate, CastSkins,
+                         ::testing::Values(SkinCase{"RedShirt", 0}, SkinCase{"BlackShirt", 1},
+                                           SkinCase{"OliveShirt", 2}),
+                         testing_support::CaseName());
 
 TEST_F(CastTemplatesTest, TheHostagesHelpEmoteFacesTheCameraAndGivesWayToTheHappyOneWhenSaved) {
     world.Frames(30);
     platform::SceneObject& help = Find("H/Help");
-    const Vec3 toCamera = glm::normalize(Find("Main Camera").GetTransform().Position() - help.GetTransform().Position());
-    EXPECT_GT(glm::dot(help.GetTransform().Forward(), toCamera), 0.999f) << "the picture's face looks at the camera";
+    const Vec3 toCamera =
+        glm::normalize(Find("Main Camera").GetTransform().Position() - help.GetTransform().Position());
+    EXPECT_GT(glm::dot(help.GetTransform().Forward(), toCamera), 0.999f)
+        << "the picture's face looks at the camera";
     EXPECT_NEAR(help.GetTransform().LocalScale().x, 1.0f, 0.1f) << "popped in";
 
     Find("H").GetComponent<game::Hostage>()->CallSavedReaction();
@@ -170,19 +197,46 @@ TEST_F(CastTemplatesTest, TheHostagesHelpEmoteFacesTheCameraAndGivesWayToTheHapp
     EXPECT_NEAR(happy.GetTransform().LocalScale().x, 1.0f, 0.1f);
 }
 
-TEST_F(CastTemplatesTest, AnAimingEnemysShotKillsABodyAheadOfItAndSparesItself) {
+struct ReturnFireCase {
+    const char* name;
+    Vec3 targetPlace;
+    bool submachineGun;  // else the pistol
+};
+
+class CastReturnFire : public CastTemplatesTest, public ::testing::WithParamInterface<ReturnFireCase> {};
+
+// As the attack controller does: the enemy is told of its target, aims, and later fires its shot,
+// with the pistol or the submachine gun.
+TEST_P(CastReturnFire, AnEnemyTurnsToItsTargetAndItsShotKillsItWhileSparingItself) {
+    const auto& [name, place, submachineGun] = GetParam();
+    if (submachineGun) {
+        scene = &world.LoadObjects(Cast(SubmachineGun()));
+    }
+    const auto& look = *Find("A").GetComponent<game::CharacterCustomizer>();
+    ASSERT_EQ(look.FiringSystem, look.Weapons.at(submachineGun ? 1 : 0)->FiringSystem());
     auto& shooter = *Find("A").GetComponent<game::Enemy>();
-    // Stand B eight units ahead of A, back turned, and let A raise its weapon.
-    Find("B").GetTransform().SetPosition({-2.0f, 0.0f, 8.0f});
+    platform::SceneObject& targetObject = Find("B");
+    targetObject.GetTransform().SetPosition(place);
+    shooter.CallReaction(&targetObject);
     shooter.CallFirefight();
     world.Frames(60);
-    shooter.CallShoot(Find("B").GetTransform().Position());
-    auto& target = *Find("B").GetComponent<game::Enemy>();
+    shooter.CallShoot(targetObject.GetTransform().Position());
+    auto& target = *targetObject.GetComponent<game::Enemy>();
     for (int frame = 0; frame < 60 && !target.IsDead(); ++frame) {
         world.Frames(1);
     }
     EXPECT_TRUE(target.IsDead());
     EXPECT_FALSE(shooter.IsDead());
 }
+
+// A stands at (-2, 0, 0) facing +z: targets straight ahead, off to one side, and behind it.
+INSTANTIATE_TEST_SUITE_P(EnemyTemplate, CastReturnFire,
+                         ::testing::Values(ReturnFireCase{"PistolAhead", {-2.0f, 0.0f, 8.0f}, false},
+                                           ReturnFireCase{"PistolAside", {4.0f, 0.0f, 6.0f}, false},
+                                           ReturnFireCase{"PistolBehind", {-5.0f, 0.0f, -5.0f}, false},
+                                           ReturnFireCase{"SubmachineGunAhead", {-2.0f, 0.0f, 8.0f}, true},
+                                           ReturnFireCase{"SubmachineGunAside", {4.0f, 0.0f, 6.0f}, true},
+                                           ReturnFireCase{"SubmachineGunBehind", {-5.0f, 0.0f, -5.0f}, true}),
+                         testing_support::CaseName());
 
 }  // namespace

@@ -75,7 +75,8 @@ TEST_F(MaterialSourceTest, EachLimbDrawsItsSlotOfTheSourcePalette) {
     EXPECT_EQ(Get<MeshRenderer>("first/Sleeve").MaterialCount(), 1u);
     EXPECT_EQ(Drawn("first/Sleeve"), Blue);
     EXPECT_EQ(Drawn("first/Hand"), Tan);
-    EXPECT_EQ(Get<MeshRenderer>("first/Hand").DrawnMaterial(1), nullptr) << "a sourced renderer draws one slot";
+    EXPECT_EQ(Get<MeshRenderer>("first/Hand").DrawnMaterial(1), nullptr)
+        << "a sourced renderer draws one slot";
 }
 
 TEST_F(MaterialSourceTest, EditingThePalettesOwnCopiesRecoloursItsLimbsAndNoOtherBody) {
@@ -109,7 +110,8 @@ TEST(MaterialSourceAuthoring, ANegativeSlotIsRefusedWithTheFileAndThePlace) {
     TestEngine world(assets.Path());
     platform::LoadErrors errors;
     EXPECT_FALSE(world.engine->Scenes().LoadFileNow(scene, errors));
-    EXPECT_NE(errors.Format().find("scenes/One.json: /objects/0/components/0/_materialSlot"), std::string::npos)
+    EXPECT_NE(errors.Format().find("scenes/One.json: /objects/0/components/0/_materialSlot"),
+              std::string::npos)
         << errors.Format();
 }
 
