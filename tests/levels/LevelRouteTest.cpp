@@ -224,7 +224,9 @@ TEST_P(LevelRouteTest, FloorRunsAtTheAuthoredSpeedWallsAtOnePointSixTimesItAndJu
     int floorFrames = 0;
     int wallFrames = 0;
     int jumpFrames = 0;
-    for (const StepFrame& frame : StepFrames(Travel())) {
+    // The poses outlive the loop: a range-for keeps only its outermost temporary alive.
+    const std::vector<Pose> poses = Travel();
+    for (const StepFrame& frame : StepFrames(poses)) {
         if (frame.endsStep) {
             continue;
         }
@@ -255,7 +257,9 @@ TEST_P(LevelRouteTest, FloorRunsAtTheAuthoredSpeedWallsAtOnePointSixTimesItAndJu
 TEST_P(LevelRouteTest, EveryJumpStepEndsInTheFrameThatCompletesOneTimeStep) {
     int framesInStep = 0;
     int jumpSteps = 0;
-    for (const StepFrame& frame : StepFrames(Travel())) {
+    // The poses outlive the loop: a range-for keeps only its outermost temporary alive.
+    const std::vector<Pose> poses = Travel();
+    for (const StepFrame& frame : StepFrames(poses)) {
         ++framesInStep;
         if (!frame.endsStep) {
             continue;
