@@ -204,7 +204,12 @@ TEST_P(HeroCombatBodyTest, TheCombatBodyIsOutOfTheFirstPersonViewsWay) {
     }
 }
 
-TEST_P(HeroCombatBodyTest, ABulletInTheChestKillsTheHeroOnceAndVanishes) {
+TEST_P(HeroCombatBodyTest, ABulletInTheChestKillsTheHeroOnceTheDeathCameraTakesOverAndTheBulletVanishes) {
+    const auto cameraToDeathView = [this] {
+        return glm::distance(Find(MainCameraPath).GetTransform().Position(),
+                             Find("Hero/Death View Point").GetTransform().Position());
+    };
+    const float cameraAway = cameraToDeathView();
     ReturnFire();
     const game::Projectile& bullet = Bullet();
     platform::Transform* pool = bullet.GetTransform().Parent();
@@ -215,6 +220,7 @@ TEST_P(HeroCombatBodyTest, ABulletInTheChestKillsTheHeroOnceAndVanishes) {
     world.Frames(30);
 
     EXPECT_EQ(defeats, std::vector<float>{game::Player::DefeatDelay});
+    EXPECT_LT(cameraToDeathView(), cameraAway * 0.5f) << "the main camera glides to the death view point";
     EXPECT_EQ(DeathRecords(), 1);
     for (const game::RagdollBone* bone : Ragdoll().RagdollBones()) {
         EXPECT_FALSE(bone->Object().GetComponent<platform::RigidBody>()->IsKinematic())
