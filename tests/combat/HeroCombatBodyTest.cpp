@@ -88,21 +88,30 @@ protected:
     const game::RagdollController& Ragdoll() const {
         return *Find(BodyPath).GetComponent<game::RagdollController>();
     }
-    const game::Projectile& Bullet() const {
-        const auto& bullets = Find("Pools/Bullets").GetComponent<game::BulletPool>()->Objects();
-        EXPECT_FALSE(bullets.empty());
-        return *bullets.front();
+    // The pool's bullets in flight.
+    std::vector<const game::Projectile*> FlyingBullets() const {
+        std::vector<const game::Projectile*> flying;
+        for (const game::Projectile* bullet :
+             Find("Pools/Bullets").GetComponent<game::BulletPool>()->Objects()) {
+            if (bullet->Object().ActiveSelf()) {
+                flying.push_back(bullet);
+            }
+        }
+        return flying;
     }
 
     // Shows the combat body and fires at the chest's middle (its collider's centre sits 0.13 above
-    // the bone), as the enemy's return fire does.
-    void ReturnFire() {
+    // the bone), as the enemy's return fire does; the bullet fired.
+    const game::Projectile* ReturnFire() {
         player->ActivateCombatBody();
         player->GetBodyPlace();
         world.Frames(1);
         const platform::Vec3 chest = Find(ChestPath).GetTransform().Position() + platform::Vec3(0, 0.13f, 0);
         const platform::Vec3 muzzle = Find("Muzzle").GetTransform().Position();
         Find("Pistol").GetComponent<game::BulletFiring>()->Fire(glm::normalize(chest - muzzle));
+        const std::vector<const game::Projectile*> flying = FlyingBullets();
+        EXPECT_EQ(flying.size(), 1u);
+        return flying.empty() ? nullptr : flying.front();
     }
 
     // The main camera as the run leaves it: at the rig's first-person pose, looking along the path.
@@ -210,9 +219,10 @@ TEST_P(HeroCombatBodyTest, ABulletInTheChestKillsTheHeroOnceTheDeathCameraTakesO
                              Find("Hero/Death View Point").GetTransform().Position());
     };
     const float cameraAway = cameraToDeathView();
-    ReturnFire();
-    const game::Projectile& bullet = Bullet();
-    platform::Transform* pool = bullet.GetTransform().Parent();
+    const game::Projectile* fired = ReturnFire();
+    ASSERT_NE(fired, nullptr);
+    const game::Projectile& bullet = *fired;
+    const platform::Transform* pool = bullet.GetTransform().Parent();
     for (int frame = 0; frame < 120 && !player->IsDead(); ++frame) {
         world.Frames(1);
     }
