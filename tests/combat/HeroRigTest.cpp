@@ -241,7 +241,7 @@ TEST_F(HeroOnRouteTest, WhileTheHeroRunsTheWeaponSwaysAndTheBodysLegsSwing) {
     EXPECT_EQ(Weapon().CurrentState(), "Run");
     EXPECT_EQ(Body().CurrentState(), "Run");
     platform::Transform& pistol = Find(std::string(WeaponRigPath) + "/Pistol").GetTransform();
-    platform::Transform& leftHip = Find(std::string(BodyPath) + "/Left Hip").GetTransform();
+    platform::Transform& leftHip = Find(std::string(BodyPath) + "/Pelvis/ThighL").GetTransform();
     const platform::Vec3 pistolBefore = pistol.LocalPosition();
     const platform::Quat hipBefore = leftHip.LocalRotation();
     world.Frames(10);

@@ -110,7 +110,8 @@ SceneObject* SceneLoader::PlaceTemplate(const Json& data, Scene& scene, Transfor
                                         int depth) {
     CheckKeys(
         data, {"template"},
-        {"id", "name", "tag", "layer", "active", "position", "rotation", "scale", "overrides", "children"},
+        {"id", "name", "tag", "layer", "active", "position", "rotation", "scale", "overrides", "attach",
+         "children"},
         context);
     const auto source = FindPlacedTemplate(data["template"], context, depth);
     if (source == nullptr) {
@@ -130,6 +131,10 @@ SceneObject* SceneLoader::PlaceTemplate(const Json& data, Scene& scene, Transfor
     if (data.contains("overrides")) {
         auto overrides = context.Enter("overrides");
         ApplyOverrides(data["overrides"], *root, context);
+    }
+    if (data.contains("attach")) {
+        auto attach = context.Enter("attach");
+        AttachObjects(data["attach"], scene, *root, context, depth);
     }
     BuildChildren(data, scene, *root, context, depth);
     return root;
@@ -313,14 +318,36 @@ void SceneLoader::BuildChildren(const Json& data, Scene& scene, SceneObject& par
         return;
     }
     auto step = context.Enter("children");
-    const Json& children = data["children"];
-    if (!children.is_array()) {
-        context.Error("expected a list of objects, found " + DescribeJsonType(children));
+    BuildList(data["children"], scene, parent, context, depth);
+}
+
+void SceneLoader::BuildList(const Json& objects, Scene& scene, SceneObject& parent, LoadContext& context,
+                            int depth) {
+    if (!objects.is_array()) {
+        context.Error("expected a list of objects, found " + DescribeJsonType(objects));
         return;
     }
-    for (std::size_t i = 0; i < children.size(); ++i) {
+    for (std::size_t i = 0; i < objects.size(); ++i) {
         auto item = context.Enter(i);
-        BuildObject(children[i], scene, &parent.GetTransform(), context, depth);
+        BuildObject(objects[i], scene, &parent.GetTransform(), context, depth);
+    }
+}
+
+// A placement's children hang below the copy's root; attached objects hang below an object deeper in
+// the copy (an accessory on a bone), built like children: the placement's ids reach them.
+void SceneLoader::AttachObjects(const Json& attach, Scene& scene, SceneObject& root, LoadContext& context,
+                                int depth) {
+    if (!RequireObject(attach, "lists of objects keyed by \"Child/Path\"", context)) {
+        return;
+    }
+    for (const auto& [path, objects] : attach.items()) {
+        auto step = context.Enter(path);
+        Transform* target = path.empty() ? &root.GetTransform() : root.GetTransform().Find(path);
+        if (target == nullptr) {
+            context.Error("the template has no object '" + path + "'");
+            continue;
+        }
+        BuildList(objects, scene, target->Object(), context, depth);
     }
 }
 

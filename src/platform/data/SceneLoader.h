@@ -59,6 +59,8 @@ private:
     void CheckRequired(const Json& data, const TypeInfo& type, LoadContext& context) const;
     void CheckRequiredKept(const Json& overrides, const TypeInfo& type, LoadContext& context) const;
     void BuildChildren(const Json& data, Scene& scene, SceneObject& parent, LoadContext& context, int depth);
+    void BuildList(const Json& objects, Scene& scene, SceneObject& parent, LoadContext& context, int depth);
+    void AttachObjects(const Json& attach, Scene& scene, SceneObject& root, LoadContext& context, int depth);
     void ApplyOverrides(const Json& overrides, SceneObject& root, LoadContext& context) const;
 
     TypeRegistry& _types;

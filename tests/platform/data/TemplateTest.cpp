@@ -120,6 +120,28 @@ TEST_F(TemplateTest, PlacementsAreOwnCopiesWithOverridesAndLocalReferences) {
     EXPECT_EQ(Get<Probe>("Watcher")._target, &Find("Left"));
 }
 
+TEST_F(TemplateTest, AttachedObjectsHangBelowTheNamedObjectOfTheCopyAndSeeThePlacementsIds) {
+    ASSERT_TRUE(Build(R"({"objects": [
+        {"id": "left", "template": "templates/Turret.json", "name": "Left",
+         "attach": {"Barrel/Tip": [{"id": "sight", "name": "Sight", "position": [0, 0.5, 0],
+                                    "components": [{"type": "Probe", "_target": "#left/Barrel"}]}],
+                    "": [{"name": "Base"}]},
+         "children": [{"name": "Extra", "components": [{"type": "Probe", "_target": "#sight"}]}]},
+        {"template": "templates/Turret.json", "name": "Right"}
+    ]})"))
+        << errors.Format();
+
+    const platform::SceneObject& sight = Find("Left/Barrel/Tip/Sight");
+    EXPECT_EQ(sight.GetTransform().Parent(), &Find("Left/Barrel/Tip").GetTransform());
+    EXPECT_EQ(sight.GetTransform().LocalPosition(), platform::Vec3(0, 0.5, 0));
+    EXPECT_EQ(Get<Probe>("Left/Barrel/Tip/Sight")._target, &Find("Left/Barrel"));
+    EXPECT_EQ(Get<Probe>("Left/Extra")._target, &sight);
+    EXPECT_EQ(Find("Left/Base").GetTransform().Parent(), &Find("Left").GetTransform());
+    EXPECT_EQ(Find("Right/Barrel/Tip").GetTransform().Children().size(),
+              Find("Left/Barrel/Tip").GetTransform().Children().size() - 1)
+        << "only the placement that attaches gets the object";
+}
+
 TEST_F(TemplateTest, OverridesReplaceWhatTheTemplateReferenced) {
     ASSERT_TRUE(Build(R"({"objects": [
         {"id": "third", "template": "templates/Turret.json", "name": "Third",
@@ -216,7 +238,17 @@ TEST_F(TemplateTest, BadPlacementsAreReportedWithFileAndPlace) {
              "/objects/0/rotation: expected Euler angles in degrees as a list of 3 numbers, found an array"},
         {R"({"template": "templates/Turret.json", "colour": "red"})",
          scene + "/objects/0/colour: unknown key 'colour'; expected one of template, id, name, tag, layer, "
-                 "active, position, rotation, scale, overrides, children"},
+                 "active, position, rotation, scale, overrides, attach, children"},
+        {R"({"template": "templates/Turret.json", "attach": {"Barrel/Nope": [{"name": "Sight"}]}})",
+         scene + "/objects/0/attach/Barrel~1Nope: the template has no object 'Barrel/Nope'"},
+        {R"({"template": "templates/Turret.json", "attach": {"Barrel": {"name": "Sight"}}})",
+         scene + "/objects/0/attach/Barrel: expected a list of objects, found an object"},
+        {R"({"template": "templates/Turret.json", "attach": [{"name": "Sight"}]})",
+         scene +
+             "/objects/0/attach: expected lists of objects keyed by \"Child/Path\" (a JSON object), found "
+             "an array"},
+        {R"({"template": "templates/Turret.json", "attach": {"Barrel": [{"name": 1}]}})",
+         scene + "/objects/0/attach/Barrel/0/name: expected a string, found an integer"},
         {R"({"template": "templates/Turret.json", "children": [{"name": 1}]})",
          scene + "/objects/0/children/0/name: expected a string, found an integer"},
         {R"({"template": 5})",
