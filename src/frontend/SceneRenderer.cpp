@@ -62,13 +62,14 @@ void main() {
 
 constexpr int ParticleTextureSide = 32;
 
-// The mesh a mesh renderer or a skinned mesh renderer draws; null for other renderers.
+// The mesh a mesh renderer or a skinned mesh renderer draws; null for other renderers and palettes.
 const platform::Mesh* MeshOf(const platform::Renderer& renderer) {
     if (const auto* meshRenderer = dynamic_cast<const platform::MeshRenderer*>(&renderer)) {
         return &meshRenderer->GetMesh();
     }
+    // A skinned renderer without a mesh is a body's palette: its limbs draw its slots, it draws nothing.
     if (const auto* skinned = dynamic_cast<const platform::SkinnedMeshRenderer*>(&renderer)) {
-        return &skinned->GetMesh();
+        return skinned->GetMesh().Empty() ? nullptr : &skinned->GetMesh();
     }
     return nullptr;
 }

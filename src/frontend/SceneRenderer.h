@@ -29,7 +29,9 @@ namespace frontend {
 // slot of a renderer is drawn over the whole mesh in slot order; a renderer with no slot draws in
 // plain white. Surfaces with "_Color" alpha below 1 are blended after the opaque ones, far to near.
 // Trails are ribbons facing the camera, particles camera-facing quads of their size and colour.
-// A renderer with no mesh draws a placeholder box and logs one error.
+// A renderer with a material source draws that source's chosen slot. A mesh renderer with no mesh
+// draws a placeholder box and logs one error; a skinned mesh renderer with none is a body's palette
+// and draws nothing.
 class SceneRenderer {
 public:
     SceneRenderer(platform::Log& log, TextureCache& textures, SpriteBatch& sprites);

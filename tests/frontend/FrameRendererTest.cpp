@@ -9,6 +9,7 @@
 
 #include "frontend/FrontendFixture.h"
 #include "platform/render/PostProcessVolume.h"
+#include "platform/render/SkinnedMeshRenderer.h"
 #include "platform/ui/LayoutTransform.h"
 #include "platform/ui/TextLabel.h"
 
@@ -194,6 +195,26 @@ TEST(FrameRenderer, DrawsATrailAlongItsPathAndParticlesFacingTheCamera) {
     EXPECT_TRUE(Near(offPath, Background)) << Describe(offPath);
     const Color sparks = PixelAt(shot, scene.Project(scene.Find("Sparks").GetTransform().Position()));
     EXPECT_TRUE(LooksLike(sparks, {0, 1, 1, 1})) << Describe(sparks);
+}
+
+TEST(FrameRenderer, LimbsDrawTheirSlotOfThePaletteWhichItselfDrawsNothing) {
+    SceneEngine scene("Palette.json");
+    scene.Frames(1);
+    const Vec2 left = scene.Project(scene.Find("Body/Left").GetTransform().Position());
+    const Vec2 right = scene.Project(scene.Find("Body/Right").GetTransform().Position());
+    const Vec2 palette = scene.Project(scene.Find("Body").GetTransform().Position());
+    Screenshot shot = scene.Render();
+    EXPECT_TRUE(LooksLike(PixelAt(shot, left), {0, 0, 1, 1})) << Describe(PixelAt(shot, left));
+    EXPECT_TRUE(LooksLike(PixelAt(shot, right), {1, 0, 0, 1})) << Describe(PixelAt(shot, right));
+    EXPECT_TRUE(Near(PixelAt(shot, palette), Background)) << Describe(PixelAt(shot, palette));
+
+    auto* body = scene.Find("Body").GetComponent<platform::SkinnedMeshRenderer>();
+    body->Materials()[1]->SetColor("_Color", Color{0.0f, 1.0f, 0.0f, 1.0f});
+    shot = scene.Render();
+    EXPECT_TRUE(LooksLike(PixelAt(shot, left), {0, 1, 0, 1})) << Describe(PixelAt(shot, left));
+    for (const platform::LogLine& line : scene.engine->GetLog().Recent()) {
+        EXPECT_NE(line.level, platform::LogLevel::Error) << line.text;
+    }
 }
 
 TEST(FrameRenderer, AMissingMeshOrUnusablePictureDrawsAPlaceholderAndLogsOnce) {

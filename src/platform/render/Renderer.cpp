@@ -1,13 +1,20 @@
 #include "platform/render/Renderer.h"
 
+#include <limits>
+
 #include "platform/core/SceneObject.h"
+#include "platform/data/NumberRange.h"
+#include "platform/render/SkinnedMeshRenderer.h"
 
 namespace platform {
 
 Renderer::~Renderer() = default;
 
 void Renderer::Reflect(TypeBuilder<Renderer>& type) {
-    type.Field("_materials", &Renderer::_materials);
+    type.Field("_materials", &Renderer::_materials)
+        .Field("_materialSource", &Renderer::_materialSource)
+        .Field("_materialSlot", &Renderer::_materialSlot,
+               NumberRange::Between(0.0, std::numeric_limits<int>::max()));
 }
 
 platform::Material* Renderer::Material() {
@@ -52,7 +59,21 @@ void Renderer::SetSharedMaterials(std::vector<std::shared_ptr<const platform::Ma
     _ownMaterials.clear();
 }
 
+void Renderer::SetMaterialSource(SkinnedMeshRenderer* source, int slot) {
+    _materialSource = source;
+    _materialSlot = slot;
+}
+
 const platform::Material* Renderer::DrawnMaterial(std::size_t slot) const {
+    if (_materialSource != nullptr) {
+        // Only the source's own slots: a chain of sources is never followed, so none can loop.
+        return slot == 0 ? _materialSource->OwnSlotMaterial(static_cast<std::size_t>(_materialSlot))
+                         : nullptr;
+    }
+    return OwnSlotMaterial(slot);
+}
+
+const platform::Material* Renderer::OwnSlotMaterial(std::size_t slot) const {
     if (slot < _ownMaterials.size() && _ownMaterials[slot] != nullptr) {
         return _ownMaterials[slot].get();
     }

@@ -10,9 +10,17 @@
 
 namespace platform {
 
+class SkinnedMeshRenderer;
+
 // What every renderer has: its material slots and its enabled flag (a renderer draws while it is
 // live). Each slot holds a shared material (the loaded asset, as authored) and, once asked for, the
 // renderer's own copy of it, which is what the slot then draws.
+//
+// A renderer may instead draw with another's palette: with a `_materialSource` it draws one slot,
+// slot `_materialSlot` of the source (the source's own copy once one was made, else its shared
+// material; the source's own material source is not followed), and its own slots are not drawn.
+// So the limbs of a body follow its skin renderer: a skin swap or an edit of the skin's own copies
+// shows on every limb, and on no other body.
 class Renderer : public Behaviour {
 public:
     ~Renderer() override = 0;
@@ -35,17 +43,29 @@ public:
     // Replaces every slot; every own copy is dropped.
     void SetSharedMaterials(std::vector<std::shared_ptr<const platform::Material>> materials);
 
-    std::size_t MaterialCount() const { return _materials.size(); }
-    // What the slot draws: its own copy when one was made, else its shared material (may be null).
+    // The slots drawn: one for a renderer with a material source, else its own slots.
+    std::size_t MaterialCount() const { return _materialSource != nullptr ? 1 : _materials.size(); }
+    // What the slot draws: with a material source, the source's material of the chosen slot (null
+    // beyond the source's slots); else its own copy when one was made, else its shared
+    // material (may be null).
     const platform::Material* DrawnMaterial(std::size_t slot) const;
+
+    const SkinnedMeshRenderer* MaterialSource() const { return _materialSource; }
+    int MaterialSlot() const { return _materialSlot; }
+    void SetMaterialSource(SkinnedMeshRenderer* source, int slot);
 
     // Local to world, with the object's scale.
     Mat4 WorldMatrix() const;
 
 private:
+    // The slot's own copy when one was made, else its shared material; ignores a material source.
+    const platform::Material* OwnSlotMaterial(std::size_t slot) const;
+
     std::vector<std::shared_ptr<const platform::Material>> _materials;
     // Parallel to _materials once a copy was asked for; null entries have no copy yet.
     std::vector<std::shared_ptr<platform::Material>> _ownMaterials;
+    SkinnedMeshRenderer* _materialSource = nullptr;
+    int _materialSlot = 0;  // a slot index of the source, from 0
 };
 
 }  // namespace platform
