@@ -4,9 +4,12 @@
 #include <cstdlib>
 #include <new>
 
+#include <LinearMath/btAlignedAllocator.h>
+
 namespace {
 
 std::atomic<std::size_t> g_allocations{0};
+std::atomic<std::size_t> g_bulletBlocks{0};
 
 void* Allocate(std::size_t size) {
     g_allocations.fetch_add(1, std::memory_order_relaxed);
@@ -16,11 +19,25 @@ void* Allocate(std::size_t size) {
     throw std::bad_alloc();
 }
 
+void* AllocateForBullet(std::size_t size) {
+    g_bulletBlocks.fetch_add(1, std::memory_order_relaxed);
+    return std::malloc(size);
+}
+
+void FreeForBullet(void* block) {
+    std::free(block);
+}
+
+// Before any Bullet object exists, so that every block Bullet frees came from the same functions.
+[[maybe_unused]] const bool bulletCounted = (btAlignedAllocSetCustom(&AllocateForBullet, &FreeForBullet), true);
+
 }  // namespace
 
 namespace bench {
 
 std::size_t AllocationCount() { return g_allocations.load(std::memory_order_relaxed); }
+
+std::size_t BulletBlockCount() { return g_bulletBlocks.load(std::memory_order_relaxed); }
 
 }  // namespace bench
 

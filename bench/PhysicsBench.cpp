@@ -12,9 +12,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -29,31 +27,6 @@
 #include "platform/io/JsonFile.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RigidBody.h"
-
-namespace {
-
-// Bullet allocates through its own allocator (malloc underneath), which the program's counting
-// operator new never sees: count those blocks here too.
-std::atomic<std::size_t> bulletBlocks{0};
-
-void* CountedBulletAlloc(std::size_t size) {
-    bulletBlocks.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(size);
-}
-
-void CountedBulletFree(void* block) {
-    std::free(block);
-}
-
-// Before any Bullet object exists, so that every block Bullet frees came from the same functions.
-[[maybe_unused]] const bool bulletCounted =
-    (btAlignedAllocSetCustom(&CountedBulletAlloc, &CountedBulletFree), true);
-
-std::size_t BulletBlocks() {
-    return bulletBlocks.load(std::memory_order_relaxed);
-}
-
-}  // namespace
 
 namespace {
 
@@ -368,17 +341,17 @@ void PhysicsStepOfRagdollsAndProjectiles(benchmark::State& state) {
         std::size_t bulletBlockCount = 0;
         for (int i = 0; i < MeasuredSteps; ++i) {
             const std::size_t newBefore = bench::AllocationCount();
-            const std::size_t blocksBefore = BulletBlocks();
+            const std::size_t blocksBefore = bench::BulletBlockCount();
             const auto layerStart = std::chrono::steady_clock::now();
             layerStep();
             const auto layerEnd = std::chrono::steady_clock::now();
             layerNewCount += bench::AllocationCount() - newBefore;
-            const std::size_t blocksBetween = BulletBlocks();
+            const std::size_t blocksBetween = bench::BulletBlockCount();
             layerBlockCount += blocksBetween - blocksBefore;
             const auto bulletStart = std::chrono::steady_clock::now();
             bullet.Step(bulletSteps++);
             const auto bulletEnd = std::chrono::steady_clock::now();
-            bulletBlockCount += BulletBlocks() - blocksBetween;
+            bulletBlockCount += bench::BulletBlockCount() - blocksBetween;
             layerTimes[static_cast<std::size_t>(i)] =
                 std::chrono::duration<double, std::micro>(layerEnd - layerStart).count();
             bulletTimes[static_cast<std::size_t>(i)] =

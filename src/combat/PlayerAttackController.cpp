@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "characters/Hostage.h"
 #include "characters/ICallCombat.h"
 #include "characters/ICallReaction.h"
 #include "characters/Target.h"
@@ -125,17 +126,6 @@ bool PlayerAttackController::HaveEnemies() const {
     return false;
 }
 
-// Hostages are the targets that react to the hero without fighting back.
-std::vector<Target*> PlayerAttackController::Hostages() const {
-    std::vector<Target*> hostages;
-    for (Target* target : *_targets) {
-        if (dynamic_cast<ICallReaction*>(target) != nullptr && dynamic_cast<ICallCombat*>(target) == nullptr) {
-            hostages.push_back(target);
-        }
-    }
-    return hostages;
-}
-
 void PlayerAttackController::EnemyDeath() {
     SetWeaponInCombat(true);
     ScaleWeaponSpeed(GetTime().TimeScale());
@@ -179,7 +169,7 @@ platform::Routine PlayerAttackController::Combat() {
     DisableAim();
     OnCombatEnd.Raise();
     const std::vector<ICallCombat*> enemies = GetTargets<ICallCombat>();
-    const std::vector<Target*> hostages = Hostages();
+    const std::vector<Hostage*> hostages = GetTargets<Hostage>();
     if (!enemies.empty()) {
         // The phase stays in combat: no new phase starts for this group, and taps still fire.
         ReturnFire(enemies);
@@ -198,9 +188,9 @@ void PlayerAttackController::ReturnFire(const std::vector<ICallCombat*>& enemies
     enemies.front()->CallShoot(bodyPlace);
 }
 
-void PlayerAttackController::CallSavedReactions(const std::vector<Target*>& hostages) {
-    for (Target* hostage : hostages) {
-        GetEngine().Types().InvokeOnObject(hostage->Object(), "CallSavedReaction", {});
+void PlayerAttackController::CallSavedReactions(const std::vector<Hostage*>& hostages) {
+    for (Hostage* hostage : hostages) {
+        hostage->CallSavedReaction();
     }
 }
 

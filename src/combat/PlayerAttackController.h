@@ -20,6 +20,7 @@ class PostProcessVolume;
 
 namespace game {
 
+class Hostage;
 class ICallCombat;
 class Player;
 class WeaponAnimatorController;
@@ -31,8 +32,8 @@ class WeaponAnimatorController;
 // motion.
 class PlayerAttackController : public platform::Behaviour {
 public:
-    static constexpr float NormalFixedStep = 0.02f;    // seconds of scaled time, at level start
-    static constexpr float SlowedFixedStep = 0.0005f;  // seconds, in slow motion and the defeat freeze
+    static constexpr float NormalFixedStep = 0.02f;     // seconds of scaled time, at level start
+    static constexpr float SlowedFixedStep = 0.0005f;   // seconds, in slow motion and the defeat freeze
     static constexpr float RevertedFixedStep = 0.005f;  // seconds, from the first return to normal on
     static constexpr float RevertSeconds = 1.0f;        // real seconds of the climb back to 1
     static constexpr float DefeatScale = 0.2f;          // the defeat freeze starts here...
@@ -101,8 +102,7 @@ private:
     // The first surviving enemy fires once at the hero's combat body.
     void ReturnFire(const std::vector<ICallCombat*>& enemies);
     // Hostages cheer once the enemies of their group are dead, the dead hostages too.
-    void CallSavedReactions(const std::vector<Target*>& hostages);
-    std::vector<Target*> Hostages() const;
+    void CallSavedReactions(const std::vector<Hostage*>& hostages);
     // Where the ray through the screen point meets the first collider on the target layers, or its
     // far end.
     platform::Vec3 FindAimPoint(platform::Vec3 pressPosition) const;

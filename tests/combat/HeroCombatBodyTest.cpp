@@ -14,7 +14,11 @@
 #include "platform/core/EventConnection.h"
 #include "platform/core/SceneObject.h"
 #include "platform/io/JsonFile.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RigidBody.h"
+#include "platform/render/Camera.h"
+#include "platform/render/MeshRenderer.h"
 #include "support/CaseName.h"
 #include "support/GameTestEngine.h"
 #include "weapons/BulletFiring.h"
@@ -26,7 +30,10 @@ namespace {
 
 constexpr const char* BodyPath = "Hero/Showcase Body";
 constexpr const char* ChestPath = "Hero/Showcase Body/Pelvis/Spine/Chest";
+constexpr const char* RigPath = "Hero/Camera Rig";
+constexpr const char* MainCameraPath = "Hero/Camera Rig/Pivot/Main Camera";
 constexpr int BodyLayer = 10;
+constexpr float TapReach = 100.0f;  // world units, farther than any target of a level
 
 struct SurfaceCase {
     const char* name;
@@ -81,21 +88,62 @@ protected:
     const game::RagdollController& Ragdoll() const {
         return *Find(BodyPath).GetComponent<game::RagdollController>();
     }
-    const game::Projectile& Bullet() const {
-        const auto& bullets = Find("Pools/Bullets").GetComponent<game::BulletPool>()->Objects();
-        EXPECT_FALSE(bullets.empty());
-        return *bullets.front();
+    // The pool's bullets in flight.
+    std::vector<const game::Projectile*> FlyingBullets() const {
+        std::vector<const game::Projectile*> flying;
+        for (const game::Projectile* bullet :
+             Find("Pools/Bullets").GetComponent<game::BulletPool>()->Objects()) {
+            if (bullet->Object().ActiveSelf()) {
+                flying.push_back(bullet);
+            }
+        }
+        return flying;
     }
 
     // Shows the combat body and fires at the chest's middle (its collider's centre sits 0.13 above
-    // the bone), as the enemy's return fire does.
-    void ReturnFire() {
+    // the bone), as the enemy's return fire does; the bullet fired.
+    const game::Projectile* ReturnFire() {
         player->ActivateCombatBody();
         player->GetBodyPlace();
         world.Frames(1);
         const platform::Vec3 chest = Find(ChestPath).GetTransform().Position() + platform::Vec3(0, 0.13f, 0);
         const platform::Vec3 muzzle = Find("Muzzle").GetTransform().Position();
         Find("Pistol").GetComponent<game::BulletFiring>()->Fire(glm::normalize(chest - muzzle));
+        const std::vector<const game::Projectile*> flying = FlyingBullets();
+        EXPECT_EQ(flying.size(), 1u);
+        return flying.empty() ? nullptr : flying.front();
+    }
+
+    // The main camera as the run leaves it: at the rig's first-person pose, looking along the path.
+    const platform::Camera& FirstPersonView() const {
+        Find(RigPath + std::string("/Pivot"))
+            .GetTransform()
+            .SetLocalRotation(
+                Find(RigPath + std::string("/Poses/Default Axis")).GetTransform().LocalRotation());
+        platform::Transform& camera = Find(MainCameraPath).GetTransform();
+        camera.SetLocalPosition(
+            Find(RigPath + std::string("/Poses/Default Camera")).GetTransform().LocalPosition());
+        camera.SetLocalRotation(platform::Quat(1.0f, 0.0f, 0.0f, 0.0f));
+        return *Find(MainCameraPath).GetComponent<platform::Camera>();
+    }
+
+    bool InBody(const platform::SceneObject& object) const {
+        for (const platform::Transform* above = &object.GetTransform(); above != nullptr;
+             above = above->Parent()) {
+            if (&above->Object() == &Find(BodyPath)) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    static void CollectRenderers(platform::SceneObject& object, std::vector<platform::SceneObject*>& found) {
+        if (object.GetComponent<platform::MeshRenderer>() != nullptr) {
+            found.push_back(&object);
+        }
+        for (platform::Transform* child : object.GetTransform().Children()) {
+            CollectRenderers(child->Object(), found);
+        }
     }
 
     int DeathRecords() const {
@@ -130,10 +178,51 @@ TEST_P(HeroCombatBodyTest, TheCombatBodyStandsFrozenWithBonesOnTheBodyLayerThatB
     EXPECT_EQ(bodyParts, 12) << "every bone but the held item";
 }
 
-TEST_P(HeroCombatBodyTest, ABulletInTheChestKillsTheHeroOnceAndVanishes) {
-    ReturnFire();
-    const game::Projectile& bullet = Bullet();
-    platform::Transform* pool = bullet.GetTransform().Parent();
+// The hero's own taps are rays from the main camera: while the combat body stands, none of them may
+// land in it, and none of its visible parts may stand in front of the camera.
+TEST_P(HeroCombatBodyTest, TheCombatBodyIsOutOfTheFirstPersonViewsWay) {
+    player->ActivateCombatBody();
+    player->GetBodyPlace();
+    world.Frames(1);
+    const platform::Camera& camera = FirstPersonView();
+    world.Frames(1);
+    auto* physics = world.engine->Service<platform::PhysicsWorld>();
+    ASSERT_NE(physics, nullptr);
+    const platform::Vec2 screen = world.engine->ScreenSize();
+    constexpr int Steps = 12;
+    for (int row = 0; row <= Steps; ++row) {
+        for (int column = 0; column <= Steps; ++column) {
+            const platform::Vec2 point{screen.x * static_cast<float>(column) / Steps,
+                                       screen.y * static_cast<float>(row) / Steps};
+            const platform::Ray ray = camera.ScreenPointToRay(point);
+            platform::RaycastHit hit;
+            if (physics->Raycast(ray.origin, ray.direction, TapReach, platform::LayerMask::All(), hit)) {
+                EXPECT_FALSE(InBody(hit.collider->Object())) << "a tap at (" << point.x << ", " << point.y
+                                                             << ") strikes " << hit.collider->Object().Path();
+            }
+        }
+    }
+    std::vector<platform::SceneObject*> parts;
+    CollectRenderers(Find(BodyPath), parts);
+    ASSERT_FALSE(parts.empty());
+    for (const platform::SceneObject* part : parts) {
+        const platform::Vec3 onScreen = camera.WorldToScreenPoint(part->GetTransform().Position());
+        const bool inView = onScreen.z > camera.NearClipPlane() && onScreen.x > 0.0f &&
+                            onScreen.x < screen.x && onScreen.y > 0.0f && onScreen.y < screen.y;
+        EXPECT_FALSE(inView && onScreen.z < 1.0f) << part->Path() << " right in front of the camera";
+    }
+}
+
+TEST_P(HeroCombatBodyTest, ABulletInTheChestKillsTheHeroOnceTheDeathCameraTakesOverAndTheBulletVanishes) {
+    const auto cameraToDeathView = [this] {
+        return glm::distance(Find(MainCameraPath).GetTransform().Position(),
+                             Find("Hero/Death View Point").GetTransform().Position());
+    };
+    const float cameraAway = cameraToDeathView();
+    const game::Projectile* fired = ReturnFire();
+    ASSERT_NE(fired, nullptr);
+    const game::Projectile& bullet = *fired;
+    const platform::Transform* pool = bullet.GetTransform().Parent();
     for (int frame = 0; frame < 120 && !player->IsDead(); ++frame) {
         world.Frames(1);
     }
@@ -141,6 +230,7 @@ TEST_P(HeroCombatBodyTest, ABulletInTheChestKillsTheHeroOnceAndVanishes) {
     world.Frames(30);
 
     EXPECT_EQ(defeats, std::vector<float>{game::Player::DefeatDelay});
+    EXPECT_LT(cameraToDeathView(), cameraAway * 0.5f) << "the main camera glides to the death view point";
     EXPECT_EQ(DeathRecords(), 1);
     for (const game::RagdollBone* bone : Ragdoll().RagdollBones()) {
         EXPECT_FALSE(bone->Object().GetComponent<platform::RigidBody>()->IsKinematic())

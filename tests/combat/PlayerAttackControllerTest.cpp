@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "characters/Hostage.h"
 #include "characters/ICallCombat.h"
 #include "characters/ICallReaction.h"
 #include "characters/Target.h"
@@ -46,18 +47,28 @@ public:
     }
 };
 
-// A hostage: it notices the hero and cheers when saved, and never fights.
-class FakeHostage : public game::Target, public game::ICallReaction {
+// A hostage that writes down the hero's notice; its cheer shows as its happy emote.
+class FakeHostage : public game::Hostage {
 public:
-    static void Reflect(platform::TypeBuilder<FakeHostage>& type) {
-        type.Method("CallSavedReaction", &FakeHostage::CallSavedReaction);
-    }
-
     void CallReaction(platform::SceneObject* target) override {
         calls.push_back(Object().Name() + ":reaction@" + (target != nullptr ? target->Name() : "none"));
+        Hostage::CallReaction(target);
     }
-    void CallSavedReaction() { calls.push_back(Object().Name() + ":saved"); }
 };
+
+// A whole hostage as a level authors one, for the scene's extra objects: its help emote shown, its
+// happy emote ("<name>/Happy") off until it is saved.
+std::string HostageObject(const std::string& name) {
+    return R"(, {"id": ")" + name + R"(", "name": ")" + name + R"(", "components": [
+        {"type": "FakeHostage", "_emotesHandler": "#)" +
+           name + R"(:HostageEmotes", "_tempObj": "#)" + name +
+           R"(:TemporaryObject"},
+        {"type": "HostageEmotes", "_helpEmote": "#)" +
+           name + R"(/Help:AnimationController", "_happyEmote": "#)" + name + R"(/Happy:AnimationController"},
+        {"type": "TemporaryObject", "_automaticStart": false}],
+      "children": [{"name": "Help", "components": [{"type": "AnimationController"}]},
+                   {"name": "Happy", "active": false, "components": [{"type": "AnimationController"}]}]})";
+}
 
 // A target with no reactions at all, as a barrel is.
 class FakeBarrel : public game::Target {};
@@ -78,7 +89,7 @@ public:
 
     explicit AttackFixture(const Authored& authored = {}, const std::string& extraObjects = "") {
         calls.clear();
-        world.engine->Types().Register<FakeHostage, game::Target>("FakeHostage");
+        world.engine->Types().Register<FakeHostage, game::Hostage>("FakeHostage");
         world.LoadObjects(R"(
           {"name": "Hub", "components": [{"type": "EventsManager"}]},
           {"id": "camera", "name": "Camera", "components": [{"type": "Camera", "_nearClipPlane": 0.3, "_mainCamera": true}]},
@@ -107,9 +118,9 @@ public:
             "_weaponAnimator": "#weapon:WeaponAnimatorController", "_postProcessing": "#vignette:PostProcessVolume",
             "_weaponBase": "#base", "_playerMark": "#mark", "_firstPersonCamera": "#camera:Camera",
             "_player": "#player:Player", "_targetLayers": [0, 10],
-            "_vignetteEnableSpeed": )" + std::to_string(authored.vignetteEnableSpeed) +
-                          R"(, "_vignetteDisableSpeed": )" + std::to_string(authored.vignetteDisableSpeed) +
-                          "}]}" + extraObjects);
+            "_vignetteEnableSpeed": )" +
+                          std::to_string(authored.vignetteEnableSpeed) + R"(, "_vignetteDisableSpeed": )" +
+                          std::to_string(authored.vignetteDisableSpeed) + "}]}" + extraObjects);
     }
 
     platform::SceneObject& Find(const std::string& path) const {
@@ -122,9 +133,17 @@ public:
     game::WeaponAnimatorController& Wrapper() const {
         return *Find("Weapon").GetComponent<game::WeaponAnimatorController>();
     }
-    platform::PostProcessVolume& Volume() const { return *Find("Vignette").GetComponent<platform::PostProcessVolume>(); }
+    platform::PostProcessVolume& Volume() const {
+        return *Find("Vignette").GetComponent<platform::PostProcessVolume>();
+    }
     platform::Time& Time() const { return world.engine->GetTime(); }
 
+    // Puts a target of the loaded scene into the group.
+    game::Target& Adopt(const std::string& name) {
+        game::Target& target = *Find(name).GetComponent<game::Target>();
+        group.push_back(&target);
+        return target;
+    }
     template <class T>
     T& Add(const std::string& name) {
         T& target = world.engine->Scenes().ActiveScene()->CreateObject(name, nullptr).AddComponent<T>();
@@ -195,7 +214,9 @@ struct RayCase {
 
 // A failing case is named rather than dumped byte by byte.
 template <class Case>
-    requires requires(const Case& c) { c.name; }
+requires requires(const Case& c) {
+    c.name;
+}
 void PrintTo(const Case& c, std::ostream* out) {
     *out << c.name;
 }
@@ -328,12 +349,13 @@ TEST_F(PlayerAttackControllerTest, ACombatSlowsTimeAtOnceAndRaisesTheAim) {
     EXPECT_FLOAT_EQ(rig.Animator().GetFloat("SpeedUnscaled"), 1.25f * 0.4f);
 }
 
-TEST_F(PlayerAttackControllerTest, ThePhaseEndsTheFrameAfterTheLastDeathAndHostagesCheer) {
+TEST(PlayerAttackControllerPhase, ThePhaseEndsTheFrameAfterTheLastDeathAndHostagesCheer) {
+    AttackFixture rig({}, HostageObject("Alive") + HostageObject("Dead"));
     int ends = 0;
     platform::EventConnection ended = rig.Attack().OnCombatEnd.Subscribe([&ends] { ++ends; });
     game::Target& enemy = rig.Add<FakeEnemy>("Enemy");
-    rig.Add<FakeHostage>("Alive");
-    game::Target& dead = rig.Add<FakeHostage>("Dead");
+    rig.Adopt("Alive");
+    game::Target& dead = rig.Adopt("Dead");
     rig.Assign();
     dead.Die();
     rig.StartCombat();
@@ -348,7 +370,8 @@ TEST_F(PlayerAttackControllerTest, ThePhaseEndsTheFrameAfterTheLastDeathAndHosta
     EXPECT_EQ(ends, 1);
     EXPECT_FALSE(rig.Animator().GetBool("Aim"));
     EXPECT_FALSE(rig.Attack().InCombat());
-    EXPECT_EQ(calls, (std::vector<std::string>{"Alive:saved", "Dead:saved"}));
+    EXPECT_TRUE(rig.Find("Alive/Happy").ActiveSelf()) << "a saved hostage cheers";
+    EXPECT_TRUE(rig.Find("Dead/Happy").ActiveSelf()) << "and so does a dead one of the group";
 }
 
 TEST_F(PlayerAttackControllerTest, TimeClimbsBackToExactlyOneOverOneRealSecondAndTheStepStaysShort) {
@@ -435,8 +458,8 @@ TEST_F(PlayerAttackControllerTest, APhaseEndingAfterADefeatBringsTimeBackToNorma
 
 struct VignetteCase {
     std::string name;
-    float speed;          // the authored fade-in rate, per real second
-    int framesToArrive;   // frames of 1/60 s until the fade stops
+    float speed;         // the authored fade-in rate, per real second
+    int framesToArrive;  // frames of 1/60 s until the fade stops
 };
 
 class VignetteTest : public ::testing::TestWithParam<VignetteCase> {};
@@ -520,7 +543,8 @@ TEST(TimeScaleStates, ReadsAndPrintsByName) {
     Traits::Read(platform::Json("Freeze"), read, context);
     EXPECT_EQ(read, game::TimeScaleStates::StopGradually);
     ASSERT_EQ(errors.All().size(), 1u);
-    EXPECT_NE(errors.All()[0].reason.find("SlowingInstantly, RevertGradually, StopGradually"), std::string::npos);
+    EXPECT_NE(errors.All()[0].reason.find("SlowingInstantly, RevertGradually, StopGradually"),
+              std::string::npos);
 }
 
 }  // namespace

@@ -247,7 +247,7 @@ TEST_P(LevelRouteTest, FloorRunsAtTheAuthoredSpeedWallsAtOnePointSixTimesItAndJu
     int floorFrames = 0;
     int wallFrames = 0;
     int jumpFrames = 0;
-    // The poses outlive the step frames, which point into them.
+    // The poses outlive the loop: a range-for keeps only its outermost temporary alive.
     const std::vector<Pose> poses = Travel();
     for (const StepFrame& frame : StepFrames(poses)) {
         if (frame.endsStep) {
@@ -280,7 +280,7 @@ TEST_P(LevelRouteTest, FloorRunsAtTheAuthoredSpeedWallsAtOnePointSixTimesItAndJu
 TEST_P(LevelRouteTest, EveryJumpStepEndsInTheFrameThatCompletesOneTimeStep) {
     int framesInStep = 0;
     int jumpSteps = 0;
-    // The poses outlive the step frames, which point into them.
+    // The poses outlive the loop: a range-for keeps only its outermost temporary alive.
     const std::vector<Pose> poses = Travel();
     for (const StepFrame& frame : StepFrames(poses)) {
         ++framesInStep;

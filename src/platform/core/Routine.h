@@ -1,6 +1,7 @@
 #pragma once
 
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <utility>
 
@@ -12,7 +13,9 @@ struct RoutineRun;
 // A resumable routine: a coroutine that suspends itself to wait a frame, a span of scaled or real
 // time, the next physics step, or the end of a nested routine. A Routine owns its coroutine frame;
 // it does nothing until a behaviour starts it (Behaviour::StartRoutine) or another routine awaits
-// it. Frames are allocated once when the routine is made; resuming allocates nothing.
+// it. Frames are allocated once when the routine is made; resuming allocates nothing. A frame freed
+// goes back to a per-thread list of frames of its size class, so that a routine made again and
+// again (a pooled bullet's flight at every shot) reuses the frames of its earlier runs.
 class Routine {
 public:
     struct promise_type;
@@ -34,6 +37,9 @@ public:
         void return_void() {}
         // The game reports no errors by exception; one escaping a routine is a programming error.
         void unhandled_exception() noexcept;
+
+        static void* operator new(std::size_t size);
+        static void operator delete(void* frame, std::size_t size) noexcept;
     };
 
     struct NestedAwaiter;

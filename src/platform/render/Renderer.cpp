@@ -66,7 +66,7 @@ void Renderer::SetMaterialSource(SkinnedMeshRenderer* source, int slot) {
 
 const platform::Material* Renderer::DrawnMaterial(std::size_t slot) const {
     if (_materialSource != nullptr) {
-        // A source drawing from a source would allow cycles; the source's own slots are what count.
+        // Only the source's own slots: a chain of sources is never followed, so none can loop.
         return slot == 0 ? _materialSource->OwnSlotMaterial(static_cast<std::size_t>(_materialSlot))
                          : nullptr;
     }

@@ -17,9 +17,10 @@ class SkinnedMeshRenderer;
 // renderer's own copy of it, which is what the slot then draws.
 //
 // A renderer may instead draw with another's palette: with a `_materialSource` it draws one slot,
-// slot `_materialSlot` of the source's drawn materials (the source's own copy once one was made),
-// and its own slots are not drawn. So the limbs of a body follow its skin renderer: a skin swap or
-// an edit of the skin's own copies shows on every limb, and on no other body.
+// slot `_materialSlot` of the source (the source's own copy once one was made, else its shared
+// material; the source's own material source is not followed), and its own slots are not drawn.
+// So the limbs of a body follow its skin renderer: a skin swap or an edit of the skin's own copies
+// shows on every limb, and on no other body.
 class Renderer : public Behaviour {
 public:
     ~Renderer() override = 0;
@@ -44,8 +45,8 @@ public:
 
     // The slots drawn: one for a renderer with a material source, else its own slots.
     std::size_t MaterialCount() const { return _materialSource != nullptr ? 1 : _materials.size(); }
-    // What the slot draws: with a material source, the source's drawn material of the chosen slot
-    // (null beyond the source's slots); else its own copy when one was made, else its shared
+    // What the slot draws: with a material source, the source's material of the chosen slot (null
+    // beyond the source's slots); else its own copy when one was made, else its shared
     // material (may be null).
     const platform::Material* DrawnMaterial(std::size_t slot) const;
 

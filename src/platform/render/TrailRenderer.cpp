@@ -14,14 +14,23 @@ void TrailRenderer::Reflect(TypeBuilder<TrailRenderer>& type) {
         .Method("Clear", &TrailRenderer::Clear);
 }
 
+void TrailRenderer::Clear() {
+    _points.clear();
+    _first = 0;
+}
+
 void TrailRenderer::Record(Vec3 position, double now) {
-    while (!_points.empty() && now - _points.front().time > _time) {
-        _points.pop_front();
+    while (_first < _points.size() && now - _points[_first].time > _time) {
+        ++_first;
+    }
+    if (_first > 0 && 2 * _first >= _points.size()) {
+        _points.erase(_points.begin(), _points.begin() + static_cast<std::ptrdiff_t>(_first));
+        _first = 0;
     }
     if (!_emitting) {
         return;
     }
-    if (_points.empty() || glm::distance(_points.back().position, position) >= _minVertexDistance) {
+    if (_first == _points.size() || glm::distance(_points.back().position, position) >= _minVertexDistance) {
         _points.push_back({position, now});
     }
 }

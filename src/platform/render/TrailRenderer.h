@@ -1,6 +1,8 @@
 #pragma once
 
-#include <deque>
+#include <cstddef>
+#include <span>
+#include <vector>
 
 #include "platform/core/ServiceMembership.h"
 #include "platform/math/Color.h"
@@ -28,8 +30,9 @@ public:
     static void Reflect(TypeBuilder<TrailRenderer>& type);
 
     // Forgets every recorded point (a pooled bullet fired anew leaves no streak from its old place).
-    void Clear() { _points.clear(); }
-    const std::deque<TrailPoint>& Points() const { return _points; }
+    void Clear();
+    // The live points, oldest first.
+    std::span<const TrailPoint> Points() const { return std::span<const TrailPoint>(_points).subspan(_first); }
 
     float Time() const { return _time; }
     float Width() const { return _width; }
@@ -49,7 +52,10 @@ private:
     Color _color = Color::White();
     float _minVertexDistance = 0.1f;  // world units
     bool _emitting = true;
-    std::deque<TrailPoint> _points;
+    // Points before `_first` have expired. They are dropped in one move once they are half the
+    // store, so that a trail recording every frame reuses its storage instead of allocating.
+    std::vector<TrailPoint> _points;
+    std::size_t _first = 0;
     ServiceMembership<RenderService, TrailRenderer> _renderer;
 };
 

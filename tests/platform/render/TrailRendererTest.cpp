@@ -49,6 +49,12 @@ TEST_F(TrailRendererTest, KeepsThePlacesOfTheLastSpanOfScaledTime) {
     EXPECT_FLOAT_EQ(Xs().front(), 12.0f);
 }
 
+TEST_F(TrailRendererTest, ALongFlightKeepsExactlyTheLastSecondInOrder) {
+    // Many times the span: expired points are dropped in batches, never a live one, never twice.
+    Fly(100, 1.0f);
+    EXPECT_EQ(Xs(), (std::vector<float>{92, 93, 94, 95, 96, 97, 98, 99, 100}));
+}
+
 TEST_F(TrailRendererTest, AddsAPointOnlyAfterMovingTheMinimumDistance) {
     Fly(5, 0.04f);
     // 0.04 per frame: a new point every third frame, the first one at once.
