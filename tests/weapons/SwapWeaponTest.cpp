@@ -10,6 +10,7 @@
 #include "support/GameTestEngine.h"
 #include "ui/SwapWeaponMenu.h"
 #include "weapons/FiringSystem.h"
+#include "weapons/SwapableWeaponStorage.h"
 
 namespace {
 
@@ -100,5 +101,17 @@ INSTANTIATE_TEST_SUITE_P(Steps, SwapWeaponStep,
                          ::testing::Values(StepCase{"Forward", 1, 1, "Rifle"}, StepCase{"BackPastTheStart", -1, 2, "Carbine"},
                                            StepCase{"TwoForward", 2, 2, "Carbine"}),
                          testing_support::CaseName{});
+
+// At victory the hero puts every weapon away: the storage hides all models, the one in hand too.
+TEST_F(SwapWeaponTest, TheStorageHidesAndShowsEveryWeaponsModels) {
+    world.Frames(2);
+    game::SwapableWeaponStorage::Instance->OnSetWeaponActive.Raise(false);
+    for (const char* gun : {"Pistol", "Rifle", "Carbine"}) {
+        EXPECT_FALSE(Object(std::string("Guns/") + gun + " Model").ActiveSelf()) << gun;
+    }
+    EXPECT_TRUE(Object("Weapons/Pistol").ActiveSelf()) << "the weapon in hand stays in hand";
+    game::SwapableWeaponStorage::Instance->OnSetWeaponActive.Raise(true);
+    EXPECT_TRUE(Object("Guns/Rifle Model").ActiveSelf());
+}
 
 }  // namespace
