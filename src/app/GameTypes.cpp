@@ -37,6 +37,7 @@
 #include "platform/data/TypeRegistry.h"
 #include "ui/CustomButton.h"
 #include "ui/LevelTitle.h"
+#include "ui/SwapWeaponMenu.h"
 #include "weapons/BulletFiring.h"
 #include "weapons/BulletPool.h"
 #include "weapons/BulletProjectile.h"
@@ -48,6 +49,7 @@
 #include "weapons/ParticleFiring.h"
 #include "weapons/Projectile.h"
 #include "weapons/ShootTest.h"
+#include "weapons/SwapWeaponHandler.h"
 #include "weapons/SwapableWeapon.h"
 #include "weapons/SwapableWeaponStorage.h"
 #include "weapons/TemporaryObject.h"
@@ -101,6 +103,7 @@ void RegisterGameTypes(platform::TypeRegistry& types) {
     types.Register<game::ShootTest>("ShootTest");
     types.Register<game::SwapableWeapon>("SwapableWeapon");
     types.Register<game::SwapableWeaponStorage>("SwapableWeaponStorage");
+    types.Register<game::SwapWeaponHandler>("SwapWeaponHandler");
     types.Register<game::TemporaryObject>("TemporaryObject");
 
     types.Register<game::BodyPart>("BodyPart");
@@ -114,6 +117,7 @@ void RegisterGameTypes(platform::TypeRegistry& types) {
 
     types.Register<game::CustomButton>("CustomButton");
     types.Register<game::LevelTitle>("LevelTitle");
+    types.Register<game::SwapWeaponMenu>("SwapWeaponMenu");
 }
 
 }  // namespace app

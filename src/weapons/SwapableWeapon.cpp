@@ -1,6 +1,9 @@
 #include "weapons/SwapableWeapon.h"
 
+#include "flow/LevelManager.h"
+#include "platform/core/SceneObject.h"
 #include "weapons/FiringSystem.h"
+#include "weapons/SwapableWeaponStorage.h"
 
 namespace game {
 
@@ -11,6 +14,21 @@ void SwapableWeapon::Reflect(platform::TypeBuilder<SwapableWeapon>& type) {
         .Field("_weaponModels", &SwapableWeapon::_weaponModels)
         .Field("_unlockLevel", &SwapableWeapon::_unlockLevel)
         .Property("Locked", &SwapableWeapon::Locked);
+}
+
+void SwapableWeapon::OnStart() {
+    if (SwapableWeaponStorage::Instance != nullptr) {
+        _setActive = SwapableWeaponStorage::Instance->OnSetWeaponActive.Subscribe(this, &SwapableWeapon::SetModelsActivity);
+    }
+    _locked = LevelManager::Instance != nullptr && LevelManager::Instance->CurrentLevel() < _unlockLevel;
+}
+
+void SwapableWeapon::SetModelsActivity(bool value) {
+    for (platform::SceneObject* model : _weaponModels) {
+        if (model != nullptr) {
+            model->SetActive(value);
+        }
+    }
 }
 
 }  // namespace game

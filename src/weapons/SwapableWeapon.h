@@ -5,6 +5,7 @@
 
 #include "platform/anim/AnimationSet.h"
 #include "platform/core/Behaviour.h"
+#include "platform/core/EventConnection.h"
 #include "platform/data/TypeRegistry.h"
 #include "platform/render/Picture.h"
 
@@ -18,6 +19,11 @@ class FiringSystem;
 class SwapableWeapon : public platform::Behaviour {
 public:
     static void Reflect(platform::TypeBuilder<SwapableWeapon>& type);
+
+    // Follows the storage's showing and hiding of every model and decides the lock from the level
+    // being played: a level opened on its own, without the level manager, has every weapon.
+    void OnStart() override;
+    void SetModelsActivity(bool value);
 
     // Level numbers count from 1: a weapon with 1 or less is always available.
     int UnlockLevel() const { return _unlockLevel; }
@@ -36,6 +42,7 @@ private:
     std::vector<platform::SceneObject*> _weaponModels;
     int _unlockLevel = 0;
     bool _locked = true;
+    platform::EventConnection _setActive;
 };
 
 }  // namespace game

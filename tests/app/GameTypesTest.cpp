@@ -241,7 +241,7 @@ const ContractCase Contracts[] = {
      [](const Loaded& loaded) {
          auto& weapon = loaded.As<game::SwapableWeapon>();
          EXPECT_EQ(weapon.UnlockLevel(), 3);
-         EXPECT_TRUE(weapon.Locked());
+         EXPECT_FALSE(weapon.Locked()) << "without a level manager every weapon is available";
          EXPECT_EQ(weapon.FiringSystem(), loaded.Find("Firing").GetComponent<game::FiringSystem>());
          EXPECT_NE(weapon.Icon(), nullptr);
          EXPECT_NE(weapon.AnimatorController(), nullptr);

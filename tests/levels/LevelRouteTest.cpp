@@ -8,6 +8,8 @@
 
 #include <glm/geometric.hpp>
 
+#include "characters/Enemy.h"
+#include "combat/PlayerAttackController.h"
 #include "flow/EventsManager.h"
 #include "path/PlayerMovementController.h"
 #include "path/Waypoint.h"
@@ -43,12 +45,14 @@ void PrintTo(const LevelCase& level, std::ostream* out) {
     *out << level.name;
 }
 
-// The hero at the end of one frame, and the segment it travels (or last finished) then.
+// The hero at the end of one frame, the segment it travels (or last finished) then, and the frame's
+// scaled delta time: movement runs on scaled time, which combat slows.
 struct Pose {
     std::uint64_t frame = 0;
     Vec3 position{0.0f};
     Quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
     const Waypoint* segment = nullptr;
+    double scaledDelta = 0.0;  // seconds
 };
 
 // Degrees of roll about the hero's forward axis, -180..180.
@@ -133,7 +137,21 @@ protected:
 
     Pose Now() const {
         return {Frame(), hero->GetTransform().Position(), hero->GetTransform().Rotation(),
-                Handler().CurrentWaypoint()};
+                Handler().CurrentWaypoint(), world.engine->GetTime().DeltaTime()};
+    }
+
+    // Kills every enemy of a running combat phase, as a player who shoots at once would: the phase
+    // then ends in the next frame and no enemy is left to fire back.
+    void KillEnemiesInCombat() const {
+        const auto* attack = hero->GetComponent<game::PlayerAttackController>();
+        if (attack == nullptr || !attack->InCombat()) {
+            return;
+        }
+        for (game::Enemy* enemy : attack->GetTargets<game::Enemy>()) {
+            if (!enemy->IsDead()) {
+                enemy->Die();
+            }
+        }
     }
 
     // The authored floor speed as the scene loaded it, world units per second.
@@ -145,7 +163,7 @@ protected:
     }
 
     // Starts the hero and records its pose every frame until a second after victory, the pose
-    // before the start first.
+    // before the start first. Each group's enemies die in the first frame of their combat phase.
     std::vector<Pose> Travel() {
         std::vector<Pose> poses{Now()};
         EventsManager::Instance->StartMoving();
@@ -153,6 +171,7 @@ protected:
              ++i) {
             world.Frames(1, FrameTime);
             poses.push_back(Now());
+            KillEnemiesInCombat();
         }
         return poses;
     }
@@ -197,11 +216,15 @@ TEST_P(LevelRouteTest, TheHeroPassesEveryWaypointInChainOrderAndVictoryFollowsAr
     EXPECT_EQ(poses.back().position, chain.back()->Position());
 }
 
+// Measured in scaled time, which is the time of the route whatever the combat phases slow down.
 TEST_P(LevelRouteTest, TheRouteTakesTwentyToFortySecondsAtNormalTime) {
     const std::vector<Pose> poses = Travel();
     const Pose* arrival = Arrival(poses, chain.back());
     ASSERT_NE(arrival, nullptr);
-    const double seconds = static_cast<double>(arrival->frame - poses.front().frame) * FrameTime;
+    double seconds = 0.0;
+    for (const Pose* pose = &poses[1]; pose <= arrival; ++pose) {
+        seconds += pose->scaledDelta;
+    }
     EXPECT_GE(seconds, 20.0);
     EXPECT_LE(seconds, 40.0);
 }
@@ -218,7 +241,7 @@ TEST_P(LevelRouteTest, TheHerosPoseIsFiniteInEveryFrame) {
 }
 
 // Only frames spent wholly inside one step are measured: the frame that ends a step stops on its end
-// point and covers less.
+// point and covers less. Speeds are per second of scaled time.
 TEST_P(LevelRouteTest, FloorRunsAtTheAuthoredSpeedWallsAtOnePointSixTimesItAndJumpsAtTheirArcsPace) {
     const float speed = AuthoredSpeed();
     int floorFrames = 0;
@@ -244,7 +267,7 @@ TEST_P(LevelRouteTest, FloorRunsAtTheAuthoredSpeedWallsAtOnePointSixTimesItAndJu
             ++floorFrames;
         }
         EXPECT_NEAR(glm::distance(frame.pose->position, frame.before->position),
-                    expected * static_cast<float>(FrameTime), StepTolerance)
+                    expected * static_cast<float>(frame.pose->scaledDelta), StepTolerance)
             << "frame " << frame.pose->frame << " on '" << segment.Object().Path() << "', step "
             << frame.step;
     }

@@ -13,6 +13,7 @@
 #include "platform/io/LoadErrors.h"
 #include "platform/math/Math.h"
 #include "support/CaseName.h"
+#include "support/LevelFight.h"
 #include "support/ProgramRun.h"
 
 namespace {
@@ -87,8 +88,9 @@ Vec3 PositionOf(const Json& watch) {
 class LevelRunTest : public ::testing::TestWithParam<LevelRun> {};
 
 // The whole game, as a player meets it: the first tap starts the opening, the pistol's intro sends
-// the hero off, and the hero runs the authored route to its end.
-TEST_P(LevelRunTest, TheFirstTapSendsTheHeroAlongEveryWaypointToOneVictory) {
+// the hero off, taps shoot each group's enemies in its phase, and the hero runs the authored route
+// to its end.
+TEST_P(LevelRunTest, TheFirstTapSendsTheHeroAlongEveryWaypointAndShootingEachGroupWinsOnce) {
     platform::LoadErrors errors;
     const std::optional<Json> scene =
         platform::ReadJsonFile(std::string(STILLSHOT_SOURCE_ASSETS) + "/scenes/" + GetParam().sceneFile,
@@ -97,14 +99,16 @@ TEST_P(LevelRunTest, TheFirstTapSendsTheHeroAlongEveryWaypointToOneVictory) {
     const std::vector<std::string> route = RouteOf(*scene);
     ASSERT_GE(route.size(), 8u);
 
+    const std::vector<testing_support::Tap> taps =
+        testing_support::ClearingTaps(GetParam().buildIndex, testing_support::GroupsOf(*scene));
     testing_support::TemporaryFolder folder;
     std::vector<std::string> args = {"run",
                                      "--scene",
                                      std::to_string(GetParam().buildIndex),
                                      "--seconds",
-                                     "40",
+                                     std::to_string(testing_support::LevelSeconds),
                                      "--input",
-                                     std::string(STILLSHOT_SOURCE_ASSETS) + "/input/first-tap.json",
+                                     folder.Write("taps.json", testing_support::InputScript(taps)).string(),
                                      "--prefs",
                                      (folder.Path() / "prefs.json").string(),
                                      "--trace-kinds",

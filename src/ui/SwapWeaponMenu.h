@@ -1,0 +1,37 @@
+#pragma once
+
+#include <vector>
+
+#include "platform/core/Behaviour.h"
+#include "platform/core/Routine.h"
+#include "platform/data/TypeRegistry.h"
+
+namespace game {
+
+class SwapableWeapon;
+
+// Chooses the weapon the hero carries from the level's roster and announces the choice on the
+// hub, where the weapon swap puts it in hand. One frame after start it announces the first weapon,
+// so that a player who never browses still has one. Browsing steps through the roster, wrapping at
+// either end; a step onto a locked weapon changes nothing.
+class SwapWeaponMenu : public platform::Behaviour {
+public:
+    static void Reflect(platform::TypeBuilder<SwapWeaponMenu>& type);
+
+    void OnStart() override;
+
+    // Steps the choice by `indexChange` places (the side buttons bind -1 and 1).
+    void SwapWeapon(int indexChange);
+
+    int CurrentIndex() const { return _currentIndex; }
+
+private:
+    platform::Routine SelectFirstWeapon();
+    // An index below 0 becomes the last one, one past the last becomes 0.
+    int GetIndexInRange(int index) const;
+
+    std::vector<SwapableWeapon*> _weapons;
+    int _currentIndex = 0;
+};
+
+}  // namespace game
