@@ -22,7 +22,6 @@ void Hostage::Reflect(platform::TypeBuilder<Hostage>& type) {
         .Field("_tempObj", &Hostage::_tempObj)
         .Field("_changeDeathColorEmission", &Hostage::_changeDeathColorEmission)
         .Field("_customizer", &Hostage::_customizer)
-        .Method("CallSavedReaction", &Hostage::CallSavedReaction)
         .Required("_emotesHandler")
         .Required("_tempObj");
 }
