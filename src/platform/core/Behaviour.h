@@ -1,5 +1,9 @@
 #pragma once
 
+#include <memory>
+#include <type_traits>
+#include <utility>
+
 #include "platform/core/Component.h"
 #include "platform/core/RoutineHandle.h"
 
@@ -11,6 +15,15 @@ class Routine;
 class Time;
 struct Collision;
 struct PointerEventData;
+
+// Which of the per-step hooks a behaviour's type overrides. The passes call a behaviour only for
+// the hooks its type overrides: most behaviours (bones, meshes, pools) override none, and calling
+// their empty defaults cost a visit to each of them three times a frame.
+struct PassHooks {
+    bool physicsStep = true;
+    bool frame = true;
+    bool lateFrame = true;
+};
 
 // A component with an enabled flag, the per-frame hooks and the callbacks. A behaviour is *live*
 // while it is enabled, created and its object is active in the hierarchy; only live behaviours
@@ -54,11 +67,33 @@ protected:
 
 private:
     friend class Lifecycle;
+    template <class T, class... Args>
+    friend std::unique_ptr<T> MakeComponent(Args&&... args);
+
+    // A hook is overridden when naming it through T no longer finds Behaviour's own.
+    template <class T>
+    static constexpr PassHooks HooksOf() {
+        using Hook = void (Behaviour::*)();
+        return {!std::is_same_v<decltype(&T::OnPhysicsStep), Hook>, !std::is_same_v<decltype(&T::OnFrame), Hook>,
+                !std::is_same_v<decltype(&T::OnLateFrame), Hook>};
+    }
 
     bool _enabled = true;
     bool _live = false;
     bool _started = false;
     bool _startQueued = false;
+    // The hooks the passes call: every hook, unless MakeComponent learnt them from the type.
+    PassHooks _hooks;
 };
+
+// Makes a component of type T; a behaviour learns from T which per-step hooks it overrides.
+template <class T, class... Args>
+std::unique_ptr<T> MakeComponent(Args&&... args) {
+    auto component = std::make_unique<T>(std::forward<Args>(args)...);
+    if constexpr (std::is_base_of_v<Behaviour, T>) {
+        static_cast<Behaviour&>(*component)._hooks = Behaviour::HooksOf<T>();
+    }
+    return component;
+}
 
 }  // namespace platform

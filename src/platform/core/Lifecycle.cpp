@@ -12,6 +12,15 @@ void Lifecycle::Added(Component& component) {
     auto* behaviour = dynamic_cast<Behaviour*>(&component);
     if (behaviour != nullptr) {
         _behaviours.push_back(behaviour);
+        if (behaviour->_hooks.physicsStep) {
+            _physicsStepBehaviours.push_back(behaviour);
+        }
+        if (behaviour->_hooks.frame) {
+            _frameBehaviours.push_back(behaviour);
+        }
+        if (behaviour->_hooks.lateFrame) {
+            _lateFrameBehaviours.push_back(behaviour);
+        }
     }
     SceneObject& object = component.Object();
     if (object.GetScene().IsBuilding() || !object.ActiveInHierarchy()) {
@@ -83,6 +92,9 @@ void Lifecycle::Unload(Scene& scene) {
 void Lifecycle::Forget(const Scene& scene) {
     auto inScene = [&scene](const Behaviour* behaviour) { return &behaviour->Object().GetScene() == &scene; };
     std::erase_if(_behaviours, inScene);
+    std::erase_if(_physicsStepBehaviours, inScene);
+    std::erase_if(_frameBehaviours, inScene);
+    std::erase_if(_lateFrameBehaviours, inScene);
     std::erase_if(_pendingStart, inScene);
 }
 
@@ -99,16 +111,16 @@ void Lifecycle::FlushStarts() {
     _pendingStart.clear();
 }
 
-void Lifecycle::PhysicsStepPass() { RunPass(&Behaviour::OnPhysicsStep); }
+void Lifecycle::PhysicsStepPass() { RunPass(_physicsStepBehaviours, &Behaviour::OnPhysicsStep); }
 
-void Lifecycle::FramePass() { RunPass(&Behaviour::OnFrame); }
+void Lifecycle::FramePass() { RunPass(_frameBehaviours, &Behaviour::OnFrame); }
 
-void Lifecycle::LateFramePass() { RunPass(&Behaviour::OnLateFrame); }
+void Lifecycle::LateFramePass() { RunPass(_lateFrameBehaviours, &Behaviour::OnLateFrame); }
 
-void Lifecycle::RunPass(void (Behaviour::*hook)()) {
-    const std::size_t count = _behaviours.size();
+void Lifecycle::RunPass(const std::vector<Behaviour*>& behaviours, void (Behaviour::*hook)()) {
+    const std::size_t count = behaviours.size();
     for (std::size_t i = 0; i < count; ++i) {
-        Behaviour* behaviour = _behaviours[i];
+        Behaviour* behaviour = behaviours[i];
         if (behaviour->_live && behaviour->_started) {
             (behaviour->*hook)();
         }

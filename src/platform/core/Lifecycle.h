@@ -13,6 +13,7 @@ class SceneObject;
 // Brings components to life and through their moments: creation, enabled / disabled, start, the
 // per-step and per-frame passes, destroyed. Passes run in load order over the behaviours that are
 // live and started; a pass iterates by index, so behaviours added during it wait for the next pass.
+// Each pass keeps its own list of the behaviours whose type overrides its hook, in load order.
 class Lifecycle {
 public:
     explicit Lifecycle(RoutineScheduler& routines) : _routines(routines) {}
@@ -38,7 +39,7 @@ public:
     std::size_t BehaviourCount() const { return _behaviours.size(); }
 
 private:
-    void RunPass(void (Behaviour::*hook)());
+    static void RunPass(const std::vector<Behaviour*>& behaviours, void (Behaviour::*hook)());
     void BringToLife(SceneObject& object);
     void PutToRest(SceneObject& object);
     void Enable(Behaviour& behaviour);
@@ -46,6 +47,9 @@ private:
 
     RoutineScheduler& _routines;
     std::vector<Behaviour*> _behaviours;
+    std::vector<Behaviour*> _physicsStepBehaviours;
+    std::vector<Behaviour*> _frameBehaviours;
+    std::vector<Behaviour*> _lateFrameBehaviours;
     std::vector<Behaviour*> _pendingStart;
 };
 

@@ -5,6 +5,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "platform/core/Behaviour.h"
 #include "platform/core/Component.h"
 #include "platform/core/Transform.h"
 
@@ -48,7 +49,7 @@ public:
     template <class T, class... Args>
         requires std::is_base_of_v<Component, T>
     T& AddComponent(Args&&... args) {
-        auto component = std::make_unique<T>(std::forward<Args>(args)...);
+        auto component = MakeComponent<T>(std::forward<Args>(args)...);
         T& added = *component;
         Attach(std::move(component), nullptr);
         return added;

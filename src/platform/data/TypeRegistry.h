@@ -10,6 +10,7 @@
 #include <variant>
 #include <vector>
 
+#include "platform/core/Behaviour.h"
 #include "platform/core/Component.h"
 #include "platform/core/ComponentNaming.h"
 #include "platform/data/FieldTraits.h"
@@ -226,7 +227,7 @@ public:
             info->base = Find(std::type_index(typeid(Base)));
         }
         if constexpr (!std::is_abstract_v<T>) {
-            info->create = [] { return std::make_unique<T>(); };
+            info->create = [] { return MakeComponent<T>(); };
         }
         info->isInstance = [](const Component& component) { return dynamic_cast<const T*>(&component) != nullptr; };
         TypeBuilder<T> builder(*info);

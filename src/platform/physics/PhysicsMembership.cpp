@@ -170,11 +170,11 @@ void PhysicsMembership::Join(RigidBody& component) {
 }
 
 void PhysicsMembership::Adopt(BodyState& body) {
-    std::vector<ColliderState*> adopted;
-    std::vector<const Transform*> pending{&body.owner.GetTransform()};
-    while (!pending.empty()) {
-        const Transform* current = pending.back();
-        pending.pop_back();
+    _adopted.clear();
+    _pending.assign(1, &body.owner.GetTransform());
+    while (!_pending.empty()) {
+        const Transform* current = _pending.back();
+        _pending.pop_back();
         for (const auto& component : current->Object().Components()) {
             auto* collider = dynamic_cast<Collider*>(component.get());
             const auto found = collider != nullptr ? _colliderStates.find(collider) : _colliderStates.end();
@@ -183,15 +183,15 @@ void PhysicsMembership::Adopt(BodyState& body) {
             }
             ColliderState& state = *found->second;
             if (state.attachedBody != &body && NearestBody(*collider, nullptr) == &body) {
-                adopted.push_back(&state);
+                _adopted.push_back(&state);
             }
         }
         for (const Transform* child : current->Children()) {
-            pending.push_back(child);
+            _pending.push_back(child);
         }
     }
-    SortByJoinOrder(adopted);
-    for (ColliderState* collider : adopted) {
+    SortByJoinOrder(_adopted);
+    for (ColliderState* collider : _adopted) {
         if (collider->attachedBody != nullptr) {
             Detach(*collider);
         } else {
@@ -211,10 +211,11 @@ void PhysicsMembership::Leave(RigidBody& component) {
     body.inWorld = false;
     _bodies.erase(std::find(_bodies.begin(), _bodies.end(), &body));
     ++_leaves;
-    std::vector<ColliderState*> colliders = std::move(body.colliders);
+    // Copied out rather than moved, so that the body keeps its list's room for its next join.
+    _leaving.assign(body.colliders.begin(), body.colliders.end());
     body.colliders.clear();
     body.solid.clear();
-    for (ColliderState* collider : colliders) {
+    for (ColliderState* collider : _leaving) {
         collider->attachedBody = nullptr;
         if (BodyState* other = NearestBody(collider->owner, &body)) {
             Attach(*collider, *other);

@@ -14,6 +14,7 @@ namespace platform {
 class Collider;
 class Log;
 class RigidBody;
+class Transform;
 
 namespace physics {
 
@@ -80,6 +81,11 @@ private:
     BulletAssembly _assembly;
     std::uint32_t _nextId = 1;
     std::uint64_t _leaves = 0;  // bodies that left; with the assembly's insertions, the roster version
+    // Working lists of Adopt and Leave, kept between calls: bullets and hit effects join and leave
+    // every few frames, and once these lists have reached their size that allocates nothing.
+    std::vector<ColliderState*> _adopted;
+    std::vector<const Transform*> _pending;
+    std::vector<ColliderState*> _leaving;
 };
 
 }  // namespace physics

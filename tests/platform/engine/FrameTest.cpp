@@ -10,6 +10,7 @@
 #include "platform/anim/AnimationService.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/Routine.h"
+#include "platform/data/TypeRegistry.h"
 #include "platform/engine/EngineService.h"
 #include "platform/fx/EffectsService.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -169,6 +170,38 @@ TEST_F(FrameTest, ABehaviourAddedDuringAFrameStartsBeforeTheNextEveryFramePass) 
     world.Frames(2);
     EXPECT_EQ(log, (std::vector<std::string>{"S create", "S enabled", "S start", "Spawned create", "Spawned enabled",
                                              "S late", "Spawned start", "Spawned frame", "S late", "Spawned late"}));
+}
+
+// Behaviours whose types override one per-frame hook each, and one that inherits all of its hooks.
+class FrameNoter : public platform::Behaviour {
+public:
+    std::vector<std::string>* log = &g_unused;
+    void OnFrame() override { log->push_back(Object().Name() + " frame"); }
+};
+
+class LateNoter : public platform::Behaviour {
+public:
+    std::vector<std::string>* log = &g_unused;
+    void OnLateFrame() override { log->push_back(Object().Name() + " late"); }
+};
+
+class InheritingRecorder : public Recorder {
+public:
+    using Recorder::Recorder;
+};
+
+TEST_F(FrameTest, EachPassCallsInLoadOrderTheBehavioursWhoseTypesOverrideItsHookHoweverTheyWereMade) {
+    world.Create("A").AddComponent<FrameNoter>().log = &log;
+    world.Create("B").AddComponent<InheritingRecorder>(&log);
+    world.Create("C").AddComponent<LateNoter>().log = &log;
+    const platform::TypeInfo& registered = world.engine->Types().Register<InheritingRecorder>("InheritingRecorder");
+    platform::Component& loaded = world.Create("D").Attach(registered.create(), &registered.name);
+    static_cast<Recorder&>(loaded).log = &log;
+    world.Create("E").AddComponent<FrameNoter>().log = &log;
+    log.clear();
+    world.Frames(1);
+    EXPECT_EQ(log, (std::vector<std::string>{"B start", "D start", "A frame", "B frame", "D frame", "E frame",
+                                             "B late", "C late", "D late"}));
 }
 
 TEST_F(FrameTest, DisabledBehavioursGetNoCallsAndStartWaitsForTheirFirstEnable) {
