@@ -31,11 +31,10 @@ const char* const RollLookHelp =
 Loads the scene file, rolls a random look (hair style, accessory, hand weapon with its animation set,
 skin with its face) for every character customizer in it, or for those on the named objects, with
 random numbers seeded by N (default 0), and stores the look in the file as authored data: the
-parts' active flags, the animation set, the body and face renderers' meshes and materials, and the
-chosen weapon's firing system (named from the nearest object with an id), as overrides for
-characters placed from a template. Everything else in the file stays as it was. The file is
-replaced whole or not at all. Not stored: hair colours, which live on the hair renderer's own
-material and have no authored field.
+parts' active flags, the animation set, the body and face renderers' meshes and materials, the
+shown hair's colours (as its renderer's "_colors"), and the chosen weapon's firing system (named
+from the nearest object with an id), as overrides for characters placed from a template. Everything
+else in the file stays as it was. The file is replaced whole or not at all.
 )";
 
 namespace {
@@ -94,6 +93,11 @@ AuthoredPlace Locate(platform::SceneObject& object, OrderedJson& document) {
 class LookWriter {
 public:
     LookWriter(platform::Engine& engine, OrderedJson& document) : _engine(engine), _document(document) {}
+
+    // Stores the field as the given value, in place of whatever the file had there.
+    void Value(platform::Component& component, const std::string& field, const OrderedJson& value) {
+        Store(component, field, value);
+    }
 
     void Active(platform::SceneObject& object) {
         const AuthoredPlace place = Locate(object, _document);
@@ -170,6 +174,28 @@ private:
     OrderedJson& _document;
 };
 
+// The shown hair's colour lives on its renderer's own material: it is stored as the renderer's
+// colour overrides. "_Color" always (the customizer sets it, to the rolled or the default colour),
+// "_Emission" only when it no longer matches the shared material's, i.e. the roll changed it.
+void StoreHairColors(LookWriter& writer, const std::vector<game::CustomizeHair*>& hairs) {
+    for (game::CustomizeHair* hair : hairs) {
+        platform::MeshRenderer* renderer = hair != nullptr ? hair->HairRenderer() : nullptr;
+        if (renderer == nullptr || !hair->Object().ActiveSelf() || renderer->SharedMaterial() == nullptr) {
+            continue;
+        }
+        const platform::Material& own = *renderer->Material();
+        const platform::Material& shared = *renderer->SharedMaterial();
+        OrderedJson colors = OrderedJson::object();
+        colors["_Color"] = OrderedJson::parse(
+            platform::FieldTraits<platform::Color>::Write(own.GetColor("_Color")).dump());
+        if (own.HasProperty("_Emission") && own.GetColor("_Emission") != shared.GetColor("_Emission")) {
+            colors["_Emission"] = OrderedJson::parse(
+                platform::FieldTraits<platform::Color>::Write(own.GetColor("_Emission")).dump());
+        }
+        writer.Value(*renderer, "_colors", colors);
+    }
+}
+
 template <class Part>
 void StoreActive(LookWriter& writer, const std::vector<Part*>& parts) {
     for (Part* part : parts) {
@@ -182,6 +208,7 @@ void StoreActive(LookWriter& writer, const std::vector<Part*>& parts) {
 // Returns false when the chosen firing system has no object with an id above it to be named by.
 bool StoreLook(LookWriter& writer, game::CharacterCustomizer& customizer) {
     StoreActive(writer, customizer.Hairs);
+    StoreHairColors(writer, customizer.Hairs);
     StoreActive(writer, customizer.Accessories);
     StoreActive(writer, customizer.Weapons);
     if (customizer.CharacterAnimator != nullptr) {

@@ -18,6 +18,8 @@ class CustomizeHair : public CustomizeElement {
 public:
     static void Reflect(platform::TypeBuilder<CustomizeHair>& type);
 
+    // The hair's renderer; null when none is set.
+    platform::MeshRenderer* HairRenderer() const { return _meshRenderer; }
     // The renderer's own material; null without a renderer.
     platform::Material* CurrentMaterial() const;
 

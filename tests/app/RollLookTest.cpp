@@ -4,7 +4,9 @@
 
 #include "characters/CharacterCustomizer.h"
 #include "characters/CharacterScene.h"
+#include "characters/CustomizeHair.h"
 #include "platform/anim/AnimationController.h"
+#include "platform/render/MeshRenderer.h"
 #include "support/CaseName.h"
 #include "support/GameTestEngine.h"
 #include "support/ProgramRun.h"
@@ -87,6 +89,70 @@ TEST_F(RollLookTest, StoresTheLookOfTemplatePlacedCharactersAsOverrides) {
     }
     EXPECT_GT(pistols, 0) << "some seed hands a guard the template's hidden pistol";
     EXPECT_LT(pistols, 16) << "and some keep the rifle";
+}
+
+using HairColors = std::pair<platform::Color, platform::Color>;  // "_Color", "_Emission"
+
+// What the customizer itself shows after picking its first hair colour for its first hair, worked
+// out on a fresh, unrolled load of `file`.
+HairColors CustomizedHairColors(const std::filesystem::path& file, const std::string& object) {
+    testing_support::GameTestEngine world{characters_test::Assets};
+    platform::LoadErrors errors;
+    EXPECT_TRUE(world.engine->Scenes().LoadFileNow(file, errors)) << errors.Format();
+    auto* customizer = world.engine->Scenes().ActiveScene()->Find(object)->GetComponent<game::CharacterCustomizer>();
+    customizer->SetHairColor(customizer->HairColors.front(), true);
+    const platform::Material* material = customizer->Hairs.front()->CurrentMaterial();
+    return {material->GetColor("_Color"), material->GetColor("_Emission")};
+}
+
+// The drawn and the shared material's colours of every shown hair of the character at `root`.
+std::vector<std::pair<HairColors, HairColors>> ShownHairs(const platform::Scene& scene, const std::string& root) {
+    std::vector<std::pair<HairColors, HairColors>> shown;
+    for (const auto* hair : scene.Find(root)->GetComponent<game::CharacterCustomizer>()->Hairs) {
+        if (hair != nullptr && hair->Object().ActiveSelf()) {
+            const platform::Material* drawn = hair->HairRenderer()->DrawnMaterial(0);
+            const platform::Material* shared = hair->HairRenderer()->SharedMaterial().get();
+            shown.push_back({{drawn->GetColor("_Color"), drawn->GetColor("_Emission")},
+                             {shared->GetColor("_Color"), shared->GetColor("_Emission")}});
+        }
+    }
+    return shown;
+}
+
+// One character of each kind is rolled ("a", an object entry, and "Guard", placed from a template);
+// "b" and "Second Guard" share the hair material and are left alone.
+TEST_F(RollLookTest, TheRolledHairColourIsDrawnAfterLoadingAndOnlyOnTheRolledCharacter) {
+    const std::string text = R"({"objects": [)" + characters_test::EnemyObject("a", "[0, 0, 0]") + "," +
+                             characters_test::EnemyObject("b", "[3, 0, 0]") +
+                             R"(, {"template": "templates/Guard.json", "id": "g1", "position": [6, 0, 0]},
+        {"template": "templates/Guard.json", "id": "g2", "name": "Second Guard", "position": [9, 0, 0]}]})";
+    const auto original = folder.Write("original.json", text);
+    const HairColors rolled = CustomizedHairColors(original, "a");
+    ASSERT_EQ(rolled, CustomizedHairColors(original, "Guard")) << "both list the same one colour";
+
+    int guardsWithHair = 0;
+    for (int seed = 0; seed < 6; ++seed) {
+        const auto file = folder.Write("rolled" + std::to_string(seed) + ".json", text);
+        ASSERT_EQ(Roll(file.string(), {"--seed", std::to_string(seed), "a", "Guard"}).status, 0);
+        testing_support::GameTestEngine world{characters_test::Assets};
+        platform::LoadErrors errors;
+        ASSERT_TRUE(world.engine->Scenes().LoadFileNow(file, errors)) << errors.Format();
+        world.Frames(2);
+        const platform::Scene& scene = *world.engine->Scenes().ActiveScene();
+        for (const char* character : {"a", "Guard"}) {
+            for (const auto& [drawn, shared] : ShownHairs(scene, character)) {
+                EXPECT_EQ(drawn, rolled) << character << " seed " << seed;
+                EXPECT_NE(shared, rolled) << "the shared material keeps its colours";
+                guardsWithHair += std::string(character) == "Guard" ? 1 : 0;
+            }
+        }
+        for (const char* character : {"b", "Second Guard"}) {
+            for (const auto& [drawn, shared] : ShownHairs(scene, character)) {
+                EXPECT_EQ(drawn, shared) << character << " seed " << seed;
+            }
+        }
+    }
+    EXPECT_GT(guardsWithHair, 0) << "some seed shows a guard's hair";
 }
 
 struct BadCase {

@@ -4,6 +4,7 @@
 #include <concepts>
 #include <cstdint>
 #include <limits>
+#include <map>
 #include <memory>
 #include <span>
 #include <string>
@@ -263,6 +264,34 @@ struct FieldTraits<std::vector<T>> {
             list.push_back(FieldTraits<T>::Write(value));
         }
         return list;
+    }
+};
+
+// A map by name, authored as an object: {"_Color": "#3A2A1A", "_Emission": [1, 0.8, 0.5, 1]}.
+template <class T>
+struct FieldTraits<std::map<std::string, T, std::less<>>> {
+    static void Read(const Json& value, std::map<std::string, T, std::less<>>& out, LoadContext& context) {
+        if (!value.is_object()) {
+            context.Error("expected an object of named values, found " + DescribeJsonType(value));
+            return;
+        }
+        // Built aside so that a refused entry leaves the whole map at its default.
+        const std::size_t errorsBefore = context.Errors().Count();
+        std::map<std::string, T, std::less<>> read;
+        for (const auto& [name, item] : value.items()) {
+            auto step = context.Enter(name);
+            FieldTraits<T>::Read(item, read[name], context);
+        }
+        if (context.Errors().Count() == errorsBefore) {
+            out = std::move(read);
+        }
+    }
+    static Json Write(const std::map<std::string, T, std::less<>>& values) {
+        Json object = Json::object();
+        for (const auto& [name, value] : values) {
+            object[name] = FieldTraits<T>::Write(value);
+        }
+        return object;
     }
 };
 

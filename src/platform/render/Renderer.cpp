@@ -14,7 +14,20 @@ void Renderer::Reflect(TypeBuilder<Renderer>& type) {
     type.Field("_materials", &Renderer::_materials)
         .Field("_materialSource", &Renderer::_materialSource)
         .Field("_materialSlot", &Renderer::_materialSlot,
-               NumberRange::Between(0.0, std::numeric_limits<int>::max()));
+               NumberRange::Between(0.0, std::numeric_limits<int>::max()))
+        .Field("_colors", &Renderer::_colors);
+}
+
+void Renderer::OnCreate() {
+    // Without overrides no own copy is made: the slots keep drawing the shared materials.
+    if (_colors.empty()) {
+        return;
+    }
+    for (platform::Material* material : Materials()) {
+        for (const auto& [name, color] : _colors) {
+            material->SetColor(name, color);
+        }
+    }
 }
 
 platform::Material* Renderer::Material() {

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstddef>
+#include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/core/Behaviour.h"
@@ -21,11 +23,17 @@ class SkinnedMeshRenderer;
 // material; the source's own material source is not followed), and its own slots are not drawn.
 // So the limbs of a body follow its skin renderer: a skin swap or an edit of the skin's own copies
 // shows on every limb, and on no other body.
+//
+// Authored `_colors` (colour property name to colour) recolour this renderer alone: when it is
+// created they are set on the own copy of every slot, so other renderers sharing the material keep
+// its colours.
 class Renderer : public Behaviour {
 public:
     ~Renderer() override = 0;
 
     static void Reflect(TypeBuilder<Renderer>& type);
+
+    void OnCreate() override;
 
     // The renderer's own copy of the first slot's material, made on the first request (a blank
     // material when the slot is empty); nullptr when the renderer has no slot.
@@ -54,6 +62,9 @@ public:
     int MaterialSlot() const { return _materialSlot; }
     void SetMaterialSource(SkinnedMeshRenderer* source, int slot);
 
+    // The authored colour overrides, by property name; set on the own copies at creation.
+    const std::map<std::string, Color, std::less<>>& Colors() const { return _colors; }
+
     // Local to world, with the object's scale.
     Mat4 WorldMatrix() const;
 
@@ -66,6 +77,7 @@ private:
     std::vector<std::shared_ptr<platform::Material>> _ownMaterials;
     SkinnedMeshRenderer* _materialSource = nullptr;
     int _materialSlot = 0;  // a slot index of the source, from 0
+    std::map<std::string, Color, std::less<>> _colors;
 };
 
 }  // namespace platform
