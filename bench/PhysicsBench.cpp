@@ -22,6 +22,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include "AllocationCounter.h"
+#include "BulletCopies.h"
 #include "app/GameEngine.h"
 #include "platform/engine/Engine.h"
 #include "platform/io/JsonFile.h"
@@ -179,8 +180,8 @@ public:
         }
         for (int i = 0; i < source.getNumConstraints(); ++i) {
             const btTypedConstraint& joint = *source.getConstraint(i);
-            _joints.push_back(
-                CloneJoint(joint, *clones.at(&joint.getRigidBodyA()), *clones.at(&joint.getRigidBodyB())));
+            _joints.push_back(bench::CopyJoint(joint, *clones.at(&joint.getRigidBodyA()),
+                                               *clones.at(&joint.getRigidBodyB())));
             _world.addConstraint(_joints.back().get(), true);
         }
     }
@@ -219,35 +220,8 @@ private:
         btTransform start;
     };
 
-    // The layer joins bodies by hinges and cone twists.
-    static std::unique_ptr<btTypedConstraint> CloneJoint(const btTypedConstraint& joint, btRigidBody& a,
-                                                         btRigidBody& b) {
-        if (joint.getConstraintType() == HINGE_CONSTRAINT_TYPE) {
-            auto& hinge = static_cast<const btHingeConstraint&>(joint);
-            auto copy = std::make_unique<btHingeConstraint>(a, b, hinge.getAFrame(), hinge.getBFrame());
-            copy->setLimit(hinge.getLowerLimit(), hinge.getUpperLimit());
-            return copy;
-        }
-        auto& cone = static_cast<const btConeTwistConstraint&>(joint);
-        auto copy = std::make_unique<btConeTwistConstraint>(a, b, cone.getAFrame(), cone.getBFrame());
-        copy->setLimit(cone.getSwingSpan1(), cone.getSwingSpan2(), cone.getTwistSpan(),
-                       cone.getLimitSoftness(), cone.getBiasFactor(), cone.getRelaxationFactor());
-        return copy;
-    }
-
     btRigidBody* Clone(const btRigidBody& body) {
-        const float mass = body.getInvMass() > 0.0f ? 1.0f / body.getInvMass() : 0.0f;
-        const btVector3 inverse = body.getInvInertiaDiagLocal();
-        const btVector3 inertia(inverse.x() > 0 ? 1 / inverse.x() : 0, inverse.y() > 0 ? 1 / inverse.y() : 0,
-                                inverse.z() > 0 ? 1 / inverse.z() : 0);
-        btRigidBody::btRigidBodyConstructionInfo info(
-            mass, nullptr, const_cast<btCollisionShape*>(body.getCollisionShape()), inertia);
-        info.m_startWorldTransform = body.getWorldTransform();
-        info.m_linearDamping = body.getLinearDamping();
-        info.m_angularDamping = body.getAngularDamping();
-        auto copy = std::make_unique<btRigidBody>(info);
-        copy->setCollisionFlags(body.getCollisionFlags());
-        copy->setFlags(body.getFlags());
+        std::unique_ptr<btRigidBody> copy = bench::CopyBody(body);
         _world.addRigidBody(copy.get());
         copy->setGravity(body.getGravity());
         copy->forceActivationState(body.getActivationState());

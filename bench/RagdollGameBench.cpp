@@ -24,6 +24,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include "AllocationCounter.h"
+#include "BulletCopies.h"
 #include "app/GameEngine.h"
 #include "characters/Character.h"
 #include "platform/engine/Engine.h"
@@ -175,7 +176,8 @@ public:
         CloneBodies(source);
         for (int i = 0; i < source.getNumConstraints(); ++i) {
             const btTypedConstraint& joint = *source.getConstraint(i);
-            _joints.push_back(CloneJoint(joint, *Cloned(joint.getRigidBodyA()), *Cloned(joint.getRigidBodyB())));
+            _joints.push_back(
+                bench::CopyJoint(joint, *Cloned(joint.getRigidBodyA()), *Cloned(joint.getRigidBodyB())));
             _world.addConstraint(_joints.back().get(), true);
         }
         for (int i = 0; i < Characters; ++i) {
@@ -253,37 +255,8 @@ private:
         return _clones[static_cast<std::size_t>(found - _originals.begin())];
     }
 
-    static std::unique_ptr<btTypedConstraint> CloneJoint(const btTypedConstraint& joint, btRigidBody& a,
-                                                         btRigidBody& b) {
-        if (joint.getConstraintType() == HINGE_CONSTRAINT_TYPE) {
-            auto& hinge = static_cast<const btHingeConstraint&>(joint);
-            auto copy = std::make_unique<btHingeConstraint>(a, b, hinge.getAFrame(), hinge.getBFrame());
-            copy->setLimit(hinge.getLowerLimit(), hinge.getUpperLimit());
-            return copy;
-        }
-        auto& cone = static_cast<const btConeTwistConstraint&>(joint);
-        auto copy = std::make_unique<btConeTwistConstraint>(a, b, cone.getAFrame(), cone.getBFrame());
-        copy->setLimit(cone.getSwingSpan1(), cone.getSwingSpan2(), cone.getTwistSpan(),
-                       cone.getLimitSoftness(), cone.getBiasFactor(), cone.getRelaxationFactor());
-        return copy;
-    }
-
-    static btVector3 Inertia(const btRigidBody& body) {
-        const btVector3 inverse = body.getInvInertiaDiagLocal();
-        return {inverse.x() > 0 ? 1 / inverse.x() : 0, inverse.y() > 0 ? 1 / inverse.y() : 0,
-                inverse.z() > 0 ? 1 / inverse.z() : 0};
-    }
-
     btRigidBody* Clone(const btRigidBody& body) {
-        const float mass = body.getInvMass() > 0.0f ? 1.0f / body.getInvMass() : 0.0f;
-        btRigidBody::btRigidBodyConstructionInfo info(
-            mass, nullptr, const_cast<btCollisionShape*>(body.getCollisionShape()), Inertia(body));
-        info.m_startWorldTransform = body.getWorldTransform();
-        info.m_linearDamping = body.getLinearDamping();
-        info.m_angularDamping = body.getAngularDamping();
-        auto copy = std::make_unique<btRigidBody>(info);
-        copy->setCollisionFlags(body.getCollisionFlags());
-        copy->setFlags(body.getFlags());
+        std::unique_ptr<btRigidBody> copy = bench::CopyBody(body);
         _world.addRigidBody(copy.get(), Group(body), Mask(body));
         copy->setGravity(body.getGravity());
         copy->setLinearVelocity(body.getLinearVelocity());

@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr double Frame = 1.0 / 60.0;
 constexpr const char* WeaponRigPath = "Hero/Camera Rig/Pivot/Main Camera/Weapon Camera/Weapon Rig";
 constexpr const char* WeaponCameraPath = "Hero/Camera Rig/Pivot/Main Camera/Weapon Camera";
 
@@ -51,7 +50,7 @@ protected:
             {"name": "Gun", "components": [{"type": "CountingFiring", "_launcher": "#muzzle"}]})");
         Find(WeaponRigPath).GetComponent<game::WeaponAnimEvents>()->SetFiringSystem(&Firing());
         game::EventsManager::Instance->StartGame();
-        SecondsUntil([this] { return Weapon().CurrentState() == "Idle"; }, 3.0);
+        world.SecondsUntil([this] { return Weapon().CurrentState() == "Idle"; }, 3.0);
         ASSERT_EQ(Weapon().CurrentState(), "Idle");
     }
 
@@ -70,16 +69,6 @@ protected:
         Attack().SetTargets(&group);
         world.Frames(1);
         Attack().CombatProcess()->Start();
-    }
-
-    template <class Done>
-    double SecondsUntil(Done done, double limit) {
-        double elapsed = 0.0;
-        while (!done() && elapsed < limit) {
-            world.Frames(1);
-            elapsed += Frame;
-        }
-        return elapsed;
     }
 
     // Whether any part of the gun shows in the weapon camera's picture.
@@ -101,17 +90,17 @@ protected:
 
 TEST_F(HeroPistolTest, InSlowMotionTheRaisedPistolFiresWithinATenthAndIsReadyAgainAfterAboutAThirdOfASecond) {
     StartCombat();
-    const double raising = SecondsUntil([this] { return Attack().ReadyToShoot(); }, 2.0);
+    const double raising = world.SecondsUntil([this] { return Attack().ReadyToShoot(); }, 2.0);
     ASSERT_TRUE(Attack().ReadyToShoot());
     EXPECT_LT(raising, 0.5);  // real seconds, although the world runs at a fifth
 
     Attack().Shoot({540, 960, 0});
-    const double firing = SecondsUntil([this] { return Firing().shots > 0; }, 1.0);
+    const double firing = world.SecondsUntil([this] { return Firing().shots > 0; }, 1.0);
     EXPECT_EQ(Firing().shots, 1);
     EXPECT_LE(firing, 0.1);
     EXPECT_TRUE(Attack().WeaponReloading());
     const double ready =
-        firing + SecondsUntil([this] { return Attack().ReadyToShoot() && !Attack().WeaponReloading(); }, 2.0);
+        firing + world.SecondsUntil([this] { return Attack().ReadyToShoot() && !Attack().WeaponReloading(); }, 2.0);
     EXPECT_NEAR(ready, 0.35, 0.05);
     EXPECT_EQ(Firing().shots, 1);
     world.Frames(1);
@@ -120,7 +109,7 @@ TEST_F(HeroPistolTest, InSlowMotionTheRaisedPistolFiresWithinATenthAndIsReadyAga
 
 TEST_F(HeroPistolTest, TheEndOfAimingReturnsThePistolToTheRunsStates) {
     StartCombat();
-    SecondsUntil([this] { return Attack().ReadyToShoot(); }, 2.0);
+    world.SecondsUntil([this] { return Attack().ReadyToShoot(); }, 2.0);
     Attack().DisableAim();
     world.Frames(2);
     EXPECT_EQ(Weapon().CurrentState(), "Idle");

@@ -71,12 +71,7 @@ protected:
     // Raises OnStartGame and ticks until OnStartMoving has been raised; the seconds that took.
     double StartGameUntilMoving(double limit) {
         game::EventsManager::Instance->StartGame();
-        double elapsed = 0.0;
-        while (startsMoving == 0 && elapsed < limit) {
-            world.Frames(1);
-            elapsed += FrameSeconds;
-        }
-        return elapsed;
+        return world.SecondsUntil([this] { return startsMoving != 0; }, limit, FrameSeconds);
     }
 
     // The body is hidden while the hero runs in first person; the player shows it again, animated,

@@ -161,16 +161,6 @@ public:
         std::erase(group, &enemy);
         game::EventsManager::Instance->EnemyDeathAction();
     }
-    // Frames of real time until `done` holds, at most `limit` seconds; the seconds it took.
-    template <class Done>
-    double SecondsUntil(Done done, double limit) {
-        double elapsed = 0.0;
-        while (!done() && elapsed < limit) {
-            world.Frames(1);
-            elapsed += Frame;
-        }
-        return elapsed;
-    }
 };
 
 class PlayerAttackControllerTest : public ::testing::Test {

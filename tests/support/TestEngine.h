@@ -33,6 +33,17 @@ struct TestEngine {
     // file fails the test with its errors.
     platform::Scene& LoadObjects(const std::string& objects, const std::string& file = "scene.json");
     void Frames(int count, double realDelta = 1.0 / 60.0);
+    // Runs frames of `realDelta` seconds until `done` holds or `limit` seconds have passed; the
+    // seconds it ran.
+    template <class Done>
+    double SecondsUntil(Done done, double limit, double realDelta = 1.0 / 60.0) {
+        double elapsed = 0.0;
+        while (!done() && elapsed < limit) {
+            Frames(1, realDelta);
+            elapsed += realDelta;
+        }
+        return elapsed;
+    }
 };
 
 }  // namespace testing_support
