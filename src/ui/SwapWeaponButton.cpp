@@ -35,7 +35,8 @@ void SwapWeaponButton::SetUnlockedButton(const std::shared_ptr<const platform::P
     Dress(weaponIcon, _defaultButtonColor, _defaultIconColor, true);
 }
 
-void SwapWeaponButton::SetLockedButton(const std::shared_ptr<const platform::Picture>& weaponIcon, int unlockLevel) {
+void SwapWeaponButton::SetLockedButton(const std::shared_ptr<const platform::Picture>& weaponIcon,
+                                       int unlockLevel) {
     if (_lockText != nullptr) {
         _lockText->Object().SetActive(true);
         _lockText->SetText("Lv. " + std::to_string(unlockLevel));
@@ -50,7 +51,8 @@ void SwapWeaponButton::AnimatorTrigger(const std::string& animConditionName) {
 }
 
 void SwapWeaponButton::Dress(const std::shared_ptr<const platform::Picture>& weaponIcon,
-                             const platform::Color& buttonColor, const platform::Color& iconColor, bool pressable) {
+                             const platform::Color& buttonColor, const platform::Color& iconColor,
+                             bool pressable) {
     if (_weaponIcon != nullptr) {
         _weaponIcon->SetPicture(weaponIcon);
         _weaponIcon->SetColor(iconColor);

@@ -25,8 +25,9 @@ std::string Guns(const std::vector<RosterWeapon>& weapons) {
     for (const RosterWeapon& weapon : weapons) {
         const std::string firing = weapon.attachable ? "KnifeFiring" : "BulletFiring";
         guns += R"({"name": ")" + weapon.name + R"(", "components": [{"type": ")" + firing +
-                R"(", "_attachableProjectiles": )" + (weapon.attachable ? "true" : "false") + R"(, "_launcher": "#guns/)" +
-                weapon.name + R"("}]}, {"name": ")" + weapon.name + R"( Model"},)";
+                R"(", "_attachableProjectiles": )" + (weapon.attachable ? "true" : "false") +
+                R"(, "_launcher": "#guns/)" + weapon.name + R"("}]}, {"name": ")" + weapon.name +
+                R"( Model"},)";
     }
     guns.pop_back();
     return guns;
@@ -40,8 +41,8 @@ std::string Roster(const std::vector<RosterWeapon>& weapons) {
         const std::string firing = weapon.attachable ? "KnifeFiring" : "BulletFiring";
         list += std::string(i == 0 ? "" : ", ") + R"("#weapons/)" + weapon.name + R"(:SwapableWeapon")";
         children += std::string(i == 0 ? "" : ", ") + R"({"name": ")" + weapon.name +
-                    R"(", "components": [{"type": "SwapableWeapon", "_firingSystem": "#guns/)" + weapon.name + ":" +
-                    firing + R"(", "_icon": "pictures/)" + Icons[i % std::size(Icons)] +
+                    R"(", "components": [{"type": "SwapableWeapon", "_firingSystem": "#guns/)" + weapon.name +
+                    ":" + firing + R"(", "_icon": "pictures/)" + Icons[i % std::size(Icons)] +
                     R"(.png", "_weaponModels": ["#guns/)" + weapon.name + R"( Model"], "_unlockLevel": )" +
                     std::to_string(weapon.unlockLevel) + "}]}";
     }
@@ -56,9 +57,10 @@ std::string SideButton(const std::string& name, int change) {
       {"type": "CustomButton", "_actions": [{"target": "#menu:SwapWeaponMenu", "method": "SwapWeapon", "argument": )" +
            std::to_string(change) + R"(}]},
       {"type": "AnimationController"},
-      {"type": "SwapWeaponButton", "_button": ")" + id + R"(:CustomButton", "_animator": ")" + id +
-           R"(:AnimationController", "_buttonImage": ")" + id + R"(:Image", "_weaponIcon": ")" + id +
-           R"(/Icon:Image", "_lockText": ")" + id + R"(/Lock:TextLabel",
+      {"type": "SwapWeaponButton", "_button": ")" +
+           id + R"(:CustomButton", "_animator": ")" + id + R"(:AnimationController", "_buttonImage": ")" +
+           id + R"(:Image", "_weaponIcon": ")" + id + R"(/Icon:Image", "_lockText": ")" + id +
+           R"(/Lock:TextLabel",
        "_lockedButtonColor": [0.3, 0.3, 0.3, 0.9], "_lockedIconColor": [0.6, 0.6, 0.6, 0.5]}],
      "children": [
       {"name": "Icon", "components": [{"type": "LayoutTransform"}, {"type": "Image", "_color": [1, 1, 1, 1]}]},
@@ -74,14 +76,16 @@ std::string MenuObject() {
 
 }  // namespace
 
-RosterLevel::RosterLevel(const std::vector<RosterWeapon>& weapons, std::optional<int> savedLevel, bool withMenu)
+RosterLevel::RosterLevel(const std::vector<RosterWeapon>& weapons, std::optional<int> savedLevel,
+                         bool withMenu)
     : _savedLevel(savedLevel) {
     std::string build = R"({"scenes": ["scenes/Manager.json")";
     for (int level = 0; level < LevelScenes; ++level) {
         build += R"(, "scenes/Level.json")";
     }
     _content.Write("build.json", build + "]}");
-    _content.Write("scenes/Manager.json", R"({"objects": [{"name": "Manager", "components": [{"type": "LevelManager"}]}]})");
+    _content.Write("scenes/Manager.json",
+                   R"({"objects": [{"name": "Manager", "components": [{"type": "LevelManager"}]}]})");
     std::string level = R"({"name": "Level", "objects": [
       {"name": "Hub", "components": [{"type": "EventsManager"}]},
       {"id": "rig", "name": "Rig", "components": [{"type": "WeaponAnimEvents"},

@@ -29,8 +29,12 @@ protected:
 
     void SetUp() override { world.LoadObjects(ButtonObjects); }
 
-    platform::SceneObject& Object(const std::string& path) const { return *world.scene->Find("Canvas/" + path); }
-    platform::Image& Image(const std::string& path) const { return *Object(path).GetComponent<platform::Image>(); }
+    platform::SceneObject& Object(const std::string& path) const {
+        return *world.scene->Find("Canvas/" + path);
+    }
+    platform::Image& Image(const std::string& path) const {
+        return *Object(path).GetComponent<platform::Image>();
+    }
     game::SwapWeaponButton& Button() const { return *Object("Side").GetComponent<game::SwapWeaponButton>(); }
     const std::shared_ptr<const platform::Picture>& Icon() const { return Image("Spare").GetPicture(); }
 };

@@ -58,7 +58,9 @@ public:
         EXPECT_NE(lockShown, pressable) << side << ": the lock label shows exactly while presses are ignored";
         return {shown, lockShown};
     }
-    platform::Image& Image(const std::string& path) const { return *level.Object(path).GetComponent<platform::Image>(); }
+    platform::Image& Image(const std::string& path) const {
+        return *level.Object(path).GetComponent<platform::Image>();
+    }
 
     RosterLevel level;
 };
@@ -148,7 +150,9 @@ TEST(SwapWeaponMenu, AFirstWeaponStillLockedSelectsNothing) {
     EXPECT_TRUE(menu.Announced().empty());
     for (const char* side : {"Left", "Right"}) {
         EXPECT_EQ(menu.Side(side, roster), (Look{nullptr, false})) << side;
-        EXPECT_EQ(menu.Image(std::string("Menu/") + side).GetColor(), (platform::Color{0.1f, 0.5f, 0.6f, 1.0f})) << side;
+        EXPECT_EQ(menu.Image(std::string("Menu/") + side).GetColor(),
+                  (platform::Color{0.1f, 0.5f, 0.6f, 1.0f}))
+            << side;
     }
 }
 

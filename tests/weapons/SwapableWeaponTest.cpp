@@ -44,11 +44,12 @@ TEST_P(SwapableWeaponLock, AWeaponIsAvailableFromItsUnlockLevelOn) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, SwapableWeaponLock,
-                         ::testing::Values(LockCase{"NoLevelManager", std::nullopt, {false, false, false, false}},
-                                           LockCase{"SavedLevel3", 3, {false, false, false, true}},
-                                           LockCase{"SavedLevel1", 1, {false, true, true, true}}),
-                         testing_support::CaseName{});
+INSTANTIATE_TEST_SUITE_P(
+    Levels, SwapableWeaponLock,
+    ::testing::Values(LockCase{"NoLevelManager", std::nullopt, {false, false, false, false}},
+                      LockCase{"SavedLevel3", 3, {false, false, false, true}},
+                      LockCase{"SavedLevel1", 1, {false, true, true, true}}),
+    testing_support::CaseName{});
 
 class SwapableWeaponTest : public ::testing::Test {
 protected:
@@ -56,7 +57,9 @@ protected:
 
     void SetUp() override { level.Open(); }
 
-    game::WeaponAnimEvents& AnimEvents() const { return *level.Object("Rig").GetComponent<game::WeaponAnimEvents>(); }
+    game::WeaponAnimEvents& AnimEvents() const {
+        return *level.Object("Rig").GetComponent<game::WeaponAnimEvents>();
+    }
     game::FiringSystem* FiringOf(const std::string& gun) const {
         return level.Object("Guns/" + gun).GetComponent<game::FiringSystem>();
     }

@@ -17,7 +17,8 @@ using testing_support::ReadFile;
 
 const std::string LeftButton = "Weapon Menu/Left Button";
 const std::string RightButton = "Weapon Menu/Right Button";
-const std::string Pellets = "Hero/Camera Rig/Pivot/Main Camera/Weapon Camera/Weapon Rig/Shotgun/Muzzle Point/Pellets";
+const std::string Pellets =
+    "Hero/Camera Rig/Pivot/Main Camera/Weapon Camera/Weapon Rig/Shotgun/Muzzle Point/Pellets";
 constexpr int FirstGroupTap = 518;  // frame: the first phase of level 1 with the weapon raised
 
 // The shipped game from its manager scene with a saved level: presses on the weapon menu's side
@@ -33,15 +34,25 @@ struct GameRun {
         if (fight) {
             script.push_back({{"at", 0.5}, {"tap", {540, 960}}});
             script.push_back({{"frame", FirstGroupTap},
-                              {"tap", {{"object", "Enemy A1" + testing_support::HeadTarget},
-                                       {"camera", testing_support::MainCamera}}}});
+                              {"tap",
+                               {{"object", "Enemy A1" + testing_support::HeadTarget},
+                                {"camera", testing_support::MainCamera}}}});
         }
         const auto trace = folder.Path() / "trace.jsonl";
-        std::vector<std::string> args = {objects.empty() ? "run" : "inspect", "--scene", "0", "--frames",
-                                         std::to_string(frames), "--input",
-                                         folder.Write("input.json", script.dump()).string(), "--prefs",
-                                         folder.Write("prefs.json", R"({"CurrentLevel": )" + std::to_string(savedLevel) + "}").string(),
-                                         "--trace", trace.string(), "--trace-kinds", "scene,event"};
+        std::vector<std::string> args = {
+            objects.empty() ? "run" : "inspect",
+            "--scene",
+            "0",
+            "--frames",
+            std::to_string(frames),
+            "--input",
+            folder.Write("input.json", script.dump()).string(),
+            "--prefs",
+            folder.Write("prefs.json", R"({"CurrentLevel": )" + std::to_string(savedLevel) + "}").string(),
+            "--trace",
+            trace.string(),
+            "--trace-kinds",
+            "scene,event"};
         args.insert(args.end(), objects.begin(), objects.end());
         outcome = testing_support::RunProgram(args, folder);
         records = JsonLines(ReadFile(trace));
@@ -111,9 +122,13 @@ const std::vector<std::string> FiveRight = {RightButton, RightButton, RightButto
 
 INSTANTIATE_TEST_SUITE_P(
     Levels, WeaponMenuRun,
-    ::testing::Values(ChoiceCase{"Level1", 1, {RightButton, RightButton, RightButton, LeftButton, LeftButton},
+    ::testing::Values(ChoiceCase{"Level1",
+                                 1,
+                                 {RightButton, RightButton, RightButton, LeftButton, LeftButton},
                                  {"Pistol", "Dual Pistols", "Pistol"}},
-                      ChoiceCase{"Level7", 7, FiveRight,
+                      ChoiceCase{"Level7",
+                                 7,
+                                 FiveRight,
                                  {"Pistol", "Dual Pistols", "Knife", "Shotgun", "Rifle", "Pistol"}}),
     testing_support::CaseName{});
 
@@ -152,8 +167,10 @@ TEST_P(WeaponFiringRun, TheTapShootsTheChosenWeapon) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Weapons, WeaponFiringRun,
-                         ::testing::Values(FiringCase{"Pistol", 0, 1, 0, false}, FiringCase{"DualPistols", 1, 2, 0, false},
-                                           FiringCase{"Knife", 2, 0, 1, false}, FiringCase{"Shotgun", 3, 0, 0, true},
+                         ::testing::Values(FiringCase{"Pistol", 0, 1, 0, false},
+                                           FiringCase{"DualPistols", 1, 2, 0, false},
+                                           FiringCase{"Knife", 2, 0, 1, false},
+                                           FiringCase{"Shotgun", 3, 0, 0, true},
                                            FiringCase{"Rifle", 4, 3, 0, false}),
                          testing_support::CaseName{});
 
