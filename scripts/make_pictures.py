@@ -153,6 +153,89 @@ def happy_emote():
     return canvas
 
 
+# The weapon menu: a round side button and each weapon's icon, a side view with the muzzle to the
+# right, drawn white on a clear ground so that the menu's image colours tint them (full for a weapon
+# that can be chosen, grey for a locked one).
+
+def weapon_shape(canvas, points, color):
+    """A closed polygon of unit points, filled by the even-odd rule."""
+
+    def inside(x, y):
+        hit = False
+        for i, (x0, y0) in enumerate(points):
+            x1, y1 = points[(i + 1) % len(points)]
+            if (y0 > y) != (y1 > y) and x < x0 + (y - y0) * (x1 - x0) / (y1 - y0):
+                hit = not hit
+        return hit
+
+    canvas.fill(inside, color)
+
+
+def weapon_box(canvas, x0, y0, x1, y1, color):
+    weapon_shape(canvas, [(x0, y0), (x1, y0), (x1, y1), (x0, y1)], color)
+
+
+def pistol_outline(canvas, dx, dy, k, color):
+    def at(x, y):
+        return (dx + x * k, dy + y * k)
+
+    weapon_shape(canvas, [at(0.16, 0.36), at(0.86, 0.36), at(0.86, 0.50), at(0.16, 0.50)], color)
+    weapon_shape(canvas, [at(0.18, 0.50), at(0.40, 0.50), at(0.34, 0.82), at(0.14, 0.82)], color)
+    canvas.ring(*at(0.47, 0.55), 0.07 * k, 0.03 * k, color, 0.0, 180.0)
+    weapon_box(canvas, *at(0.80, 0.32), *at(0.84, 0.36), color)
+
+
+def pistol_icon():
+    c = Canvas(192, CLEAR)
+    pistol_outline(c, 0.0, 0.0, 1.0, WHITE)
+    return c
+
+
+def dual_pistols_icon():
+    c = Canvas(192, CLEAR)
+    pistol_outline(c, -0.06, -0.12, 0.8, WHITE)
+    pistol_outline(c, 0.24, 0.22, 0.8, WHITE)
+    return c
+
+
+def knife_icon():
+    c = Canvas(192, CLEAR)
+    weapon_shape(c, [(0.44, 0.44), (0.78, 0.44), (0.94, 0.52), (0.80, 0.56), (0.44, 0.56)], WHITE)
+    weapon_box(c, 0.40, 0.36, 0.45, 0.64, WHITE)
+    weapon_shape(c, [(0.08, 0.45), (0.40, 0.46), (0.40, 0.55), (0.08, 0.56), (0.05, 0.505)], WHITE)
+    return c
+
+
+def shotgun_icon():
+    c = Canvas(192, CLEAR)
+    weapon_box(c, 0.30, 0.40, 0.97, 0.46, WHITE)
+    weapon_box(c, 0.52, 0.48, 0.78, 0.55, WHITE)
+    weapon_box(c, 0.26, 0.40, 0.52, 0.54, WHITE)
+    weapon_shape(c, [(0.26, 0.42), (0.26, 0.54), (0.06, 0.66), (0.02, 0.58), (0.02, 0.50)], WHITE)
+    c.ring(0.38, 0.57, 0.045, 0.02, WHITE, 0.0, 180.0)
+    return c
+
+
+def rifle_icon():
+    c = Canvas(192, CLEAR)
+    weapon_box(c, 0.56, 0.44, 0.98, 0.48, WHITE)
+    weapon_box(c, 0.24, 0.40, 0.66, 0.52, WHITE)
+    weapon_box(c, 0.34, 0.33, 0.56, 0.37, WHITE)
+    weapon_box(c, 0.38, 0.36, 0.42, 0.40, WHITE)
+    weapon_box(c, 0.50, 0.36, 0.54, 0.40, WHITE)
+    weapon_shape(c, [(0.44, 0.52), (0.54, 0.52), (0.60, 0.74), (0.50, 0.76)], WHITE)
+    weapon_shape(c, [(0.28, 0.52), (0.36, 0.52), (0.32, 0.66), (0.24, 0.66)], WHITE)
+    weapon_shape(c, [(0.24, 0.41), (0.24, 0.52), (0.04, 0.60), (0.02, 0.44)], WHITE)
+    return c
+
+
+def weapon_button():
+    c = Canvas(256, CLEAR)
+    c.ellipse(0.5, 0.5, 0.48, 0.48, WHITE)
+    c.ring(0.5, 0.5, 0.44, 0.025, (205, 205, 205, 255))
+    return c
+
+
 def main():
     OUT.mkdir(parents=True, exist_ok=True)
     for name, skin in SKINS.items():
@@ -160,6 +243,12 @@ def main():
         face(skin, True).write(OUT / f"Face{name}Dead.png")
     help_emote().write(OUT / "EmoteHelp.png")
     happy_emote().write(OUT / "EmoteHappy.png")
+    weapon_button().write(OUT / "WeaponButton.png")
+    pistol_icon().write(OUT / "IconPistol.png")
+    dual_pistols_icon().write(OUT / "IconDualPistols.png")
+    knife_icon().write(OUT / "IconKnife.png")
+    shotgun_icon().write(OUT / "IconShotgun.png")
+    rifle_icon().write(OUT / "IconRifle.png")
 
 
 if __name__ == "__main__":

@@ -37,6 +37,7 @@
 #include "platform/data/TypeRegistry.h"
 #include "ui/CustomButton.h"
 #include "ui/LevelTitle.h"
+#include "ui/SwapWeaponButton.h"
 #include "ui/SwapWeaponMenu.h"
 #include "weapons/BulletFiring.h"
 #include "weapons/BulletPool.h"
@@ -117,6 +118,7 @@ void RegisterGameTypes(platform::TypeRegistry& types) {
 
     types.Register<game::CustomButton>("CustomButton");
     types.Register<game::LevelTitle>("LevelTitle");
+    types.Register<game::SwapWeaponButton>("SwapWeaponButton");
     types.Register<game::SwapWeaponMenu>("SwapWeaponMenu");
 }
 

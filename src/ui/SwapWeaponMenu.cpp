@@ -1,13 +1,18 @@
 #include "ui/SwapWeaponMenu.h"
 
 #include "flow/EventsManager.h"
+#include "ui/SwapWeaponButton.h"
 #include "weapons/SwapableWeapon.h"
 #include "weapons/SwapableWeaponStorage.h"
 
 namespace game {
 
 void SwapWeaponMenu::Reflect(platform::TypeBuilder<SwapWeaponMenu>& type) {
-    type.Property("CurrentIndex", &SwapWeaponMenu::CurrentIndex).Method("SwapWeapon", &SwapWeaponMenu::SwapWeapon);
+    type.Field("_rightButton", &SwapWeaponMenu::_rightButton)
+        .Field("_leftButton", &SwapWeaponMenu::_leftButton)
+        .Property("CurrentIndex", &SwapWeaponMenu::CurrentIndex)
+        .Method("SwapWeapon", &SwapWeaponMenu::SwapWeapon)
+        .Method("StartGame", &SwapWeaponMenu::StartGame);
 }
 
 void SwapWeaponMenu::OnStart() {
@@ -16,6 +21,9 @@ void SwapWeaponMenu::OnStart() {
 
 // Every weapon decides its lock at its own start, so the roster is read a frame later.
 platform::Routine SwapWeaponMenu::SelectFirstWeapon() {
+    if (EventsManager::Instance != nullptr) {
+        _firstTap = EventsManager::Instance->OnFirstTap.Subscribe(this, &SwapWeaponMenu::StartGame);
+    }
     co_await platform::NextFrame();
     if (SwapableWeaponStorage::Instance != nullptr) {
         _weapons = SwapableWeaponStorage::Instance->GetWeapons();
@@ -36,6 +44,17 @@ void SwapWeaponMenu::SwapWeapon(int indexChange) {
         EventsManager::Instance->CallSwapWeapon(weapon);
     }
     _currentIndex = index;
+    DressButton(_leftButton, _weapons[static_cast<std::size_t>(GetIndexInRange(index - 1))]);
+    DressButton(_rightButton, _weapons[static_cast<std::size_t>(GetIndexInRange(index + 1))]);
+}
+
+void SwapWeaponMenu::StartGame() {
+    if (_leftButton != nullptr) {
+        _leftButton->AnimatorTrigger("SlideLeftAway");
+    }
+    if (_rightButton != nullptr) {
+        _rightButton->AnimatorTrigger("SlideRightAway");
+    }
 }
 
 int SwapWeaponMenu::GetIndexInRange(int index) const {
@@ -44,6 +63,17 @@ int SwapWeaponMenu::GetIndexInRange(int index) const {
         return last;
     }
     return index > last ? 0 : index;
+}
+
+void SwapWeaponMenu::DressButton(SwapWeaponButton* button, const SwapableWeapon* neighbour) const {
+    if (button == nullptr || neighbour == nullptr) {
+        return;
+    }
+    if (neighbour->Locked()) {
+        button->SetLockedButton(neighbour->Icon(), neighbour->UnlockLevel());
+    } else {
+        button->SetUnlockedButton(neighbour->Icon());
+    }
 }
 
 }  // namespace game

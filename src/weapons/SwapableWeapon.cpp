@@ -21,6 +21,7 @@ void SwapableWeapon::OnStart() {
         _setActive = SwapableWeaponStorage::Instance->OnSetWeaponActive.Subscribe(this, &SwapableWeapon::SetModelsActivity);
     }
     _locked = LevelManager::Instance != nullptr && LevelManager::Instance->CurrentLevel() < _unlockLevel;
+    Object().SetActive(false);
 }
 
 void SwapableWeapon::SetModelsActivity(bool value) {

@@ -20,8 +20,10 @@ class SwapableWeapon : public platform::Behaviour {
 public:
     static void Reflect(platform::TypeBuilder<SwapableWeapon>& type);
 
-    // Follows the storage's showing and hiding of every model and decides the lock from the level
-    // being played: a level opened on its own, without the level manager, has every weapon.
+    // Follows the storage's showing and hiding of every model, decides the lock from the level
+    // being played (a level opened on its own, without the level manager, has every weapon), and
+    // hides the weapon: only a swap puts one in hand. Its object is authored active so that this
+    // runs at level start; one authored inactive would run it at its first swap and hide itself.
     void OnStart() override;
     void SetModelsActivity(bool value);
 

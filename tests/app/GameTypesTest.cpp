@@ -253,10 +253,11 @@ const ContractCase Contracts[] = {
          auto& storage = loaded.As<game::SwapableWeaponStorage>();
          EXPECT_EQ(game::SwapableWeaponStorage::Instance, &storage);
          ASSERT_EQ(storage.GetWeapons().size(), 1u);
-         // The roster's weapon is active and its projectiles may stick; once it is put away, none can.
-         EXPECT_TRUE(storage.ProjectileAttachability());
-         loaded.Find("Weapon").SetActive(false);
+         // The roster's weapon puts itself away at start, so nothing sticks; once it is taken out,
+         // its projectiles may stick.
          EXPECT_FALSE(storage.ProjectileAttachability());
+         loaded.Find("Weapon").SetActive(true);
+         EXPECT_TRUE(storage.ProjectileAttachability());
      }},
     {"BodyPart", R"([{"type": "BodyPart"}])", "{}",
      [](const Loaded& loaded) {

@@ -92,6 +92,12 @@ protected:
         CollectRenderers(Find(WeaponRigPath), parts);
         return parts;
     }
+    // The parts of the pistol, the weapon the rig's own animation set plays.
+    std::vector<platform::SceneObject*> PistolParts() const {
+        std::vector<platform::SceneObject*> parts;
+        CollectRenderers(Find(std::string(WeaponRigPath) + "/Pistol"), parts);
+        return parts;
+    }
 };
 
 TEST_F(HeroRigTest, TheWeaponCameraDrawsOnlyTheWeaponLayerOverTheMainViewWhichLeavesItOut) {
@@ -155,7 +161,7 @@ TEST_F(HeroRigTest, TheGunIsOutOfViewBeforeTheIntroAndInTheLowerRightOfTheViewAf
     }
     StartGameUntilMoving(3.0);
     world.Frames(30);  // the rest of the intro
-    for (const platform::SceneObject* part : GunParts()) {
+    for (const platform::SceneObject* part : PistolParts()) {
         if (part->Name() == "Forearm") {
             continue;  // the sleeve reaches out of the picture's corner
         }

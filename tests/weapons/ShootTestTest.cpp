@@ -13,7 +13,7 @@ namespace {
 
 // A hub, one pooled bullet and a rig "Plain" (key D unless `plainKey` names another) whose weapon
 // lets nothing stick; with `roster`, a second rig "Sticky" (key K) whose weapon lets its bullets
-// stick, and a roster holding both weapons, both active.
+// stick, and a roster holding both weapons, both authored active (each puts itself away at start).
 std::string RigScene(const std::string& plainKey, bool roster) {
     const std::string key = plainKey.empty() ? "" : R"(, "_key": ")" + plainKey + "\"";
     std::string objects = R"(
@@ -83,7 +83,7 @@ TEST(ShootTest, FiringTakesTheRigsWeaponInHandAndPutsTheOthersAway) {
     platform::Scene& scene = world.LoadObjects(RigScene("", true));
     game::SwapableWeaponStorage* storage = game::SwapableWeaponStorage::Instance;
     ASSERT_NE(storage, nullptr);
-    ASSERT_TRUE(storage->ProjectileAttachability()) << "with both weapons out, the sticky one answers";
+    ASSERT_FALSE(storage->ProjectileAttachability()) << "every weapon starts put away";
 
     Press(world, platform::Key::D);
     EXPECT_FALSE(storage->ProjectileAttachability());
@@ -97,15 +97,16 @@ TEST(ShootTest, FiringTakesTheRigsWeaponInHandAndPutsTheOthersAway) {
     EXPECT_TRUE(scene.Find("Sticky")->ActiveSelf()) << "the rigs themselves stay out";
 }
 
-// A rig whose weapon is not in the roster leaves the roster as it was.
+// A rig whose weapon is not in the roster leaves the roster as it was: the sticky weapon in hand.
 TEST(ShootTest, ARigOutsideTheRosterLeavesItAlone) {
     testing_support::GameTestEngine world;
     platform::Scene& scene = world.LoadObjects(RigScene("", true) + R"(,
         {"id": "loose", "name": "Loose", "position": [-3, 1, 0],
          "components": [{"type": "BulletFiring", "_launcher": "#loose"},
                         {"type": "ShootTest", "_fs": "#loose:BulletFiring", "_key": "L"}]})");
+    Press(world, platform::Key::K);
     Press(world, platform::Key::L);
-    EXPECT_TRUE(scene.Find("Roster/Plain")->ActiveSelf());
+    EXPECT_FALSE(scene.Find("Roster/Plain")->ActiveSelf());
     EXPECT_TRUE(scene.Find("Roster/Sticky")->ActiveSelf());
     EXPECT_TRUE(game::SwapableWeaponStorage::Instance->ProjectileAttachability());
 }
