@@ -1,8 +1,14 @@
 #include "physics/Barrel.h"
 
+#include <cmath>
+#include <numbers>
+#include <utility>
+
 #include "flow/EventsManager.h"
 #include "physics/Explosion.h"
 #include "platform/core/SceneObject.h"
+#include "platform/engine/Engine.h"
+#include "platform/render/RenderService.h"
 #include "platform/physics/RigidBody.h"
 #include "weapons/TemporaryObject.h"
 
@@ -13,6 +19,26 @@ namespace {
 // Large enough for any blast of a level and small enough to keep the falloff's arithmetic finite.
 const platform::NumberRange RadiusRange = platform::NumberRange::Above(0.0, 1000.0);  // world units
 const platform::NumberRange ForceRange = platform::NumberRange::Between(0.0, 1e6);    // newton seconds
+
+const platform::Color BlastColor{1.0f, 0.92f, 0.0f, 1.0f};  // yellow
+constexpr int CircleSegments = 48;
+
+// A closed circle of `radius` around `centre` in the plane of the unit axes `u` and `v`.
+platform::DebugLineStrip Circle(platform::Vec3 centre, float radius, platform::Vec3 u, platform::Vec3 v) {
+    platform::DebugLineStrip circle;
+    circle.color = BlastColor;
+    for (int i = 0; i < CircleSegments; ++i) {
+        const float angle = 2.0f * std::numbers::pi_v<float> * static_cast<float>(i) / CircleSegments;
+        circle.points.push_back(centre + (u * std::cos(angle) + v * std::sin(angle)) * radius);
+    }
+    circle.points.push_back(circle.points.front());
+    return circle;
+}
+
+platform::DebugShapes* ShapesOf(const Barrel& barrel) {
+    auto* render = barrel.GetEngine().Service<platform::RenderService>();
+    return render != nullptr ? &render->Shapes() : nullptr;
+}
 
 }  // namespace
 
@@ -32,6 +58,11 @@ void Barrel::Init() {
     if (_rigidbody != nullptr) {
         _rigidbody->SetKinematic(true);
     }
+    PublishBlast();
+}
+
+void Barrel::OnDestroyed() {
+    WithdrawBlast();
 }
 
 void Barrel::OnContactBegin(const platform::Collision& /*collision*/) {
@@ -42,6 +73,7 @@ void Barrel::OnContactBegin(const platform::Collision& /*collision*/) {
 
 void Barrel::Die() {
     Target::Die();
+    WithdrawBlast();
     if (_tempObject != nullptr) {
         _tempObject->StartDeactivating();
     }
@@ -65,6 +97,25 @@ void Barrel::ShowBroken() {
     }
     if (_brokenBarrelMesh != nullptr) {
         _brokenBarrelMesh->SetActive(true);
+    }
+}
+
+void Barrel::PublishBlast() const {
+    platform::DebugShapes* shapes = ShapesOf(*this);
+    if (shapes == nullptr) {
+        return;
+    }
+    const platform::Vec3 centre = GetTransform().Position();
+    platform::DebugShapeSet ball;
+    ball.strips = {Circle(centre, _radius, {1.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f}),
+                   Circle(centre, _radius, {1.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f}),
+                   Circle(centre, _radius, {0.0f, 1.0f, 0.0f}, {0.0f, 0.0f, 1.0f})};
+    shapes->Publish(this, std::move(ball));
+}
+
+void Barrel::WithdrawBlast() const {
+    if (platform::DebugShapes* shapes = ShapesOf(*this)) {
+        shapes->Withdraw(this);
     }
 }
 

@@ -21,6 +21,9 @@ class TemporaryObject;
 // It stands on a kinematic body, so resting on the floor or on another static or kinematic thing is
 // no contact; what sets it off is something that moves into it: a projectile, a falling body, a
 // ragdoll, the flying pieces of another barrel.
+//
+// While it can still go off, the window's overlay shows its blast as a yellow wire ball: three
+// circles of its radius around its position.
 class Barrel : public Target {
 public:
     static void Reflect(platform::TypeBuilder<Barrel>& type);
@@ -28,6 +31,7 @@ public:
     void Die() override;
 
     void OnContactBegin(const platform::Collision& collision) override;
+    void OnDestroyed() override;
 
     float Radius() const { return _radius; }
     float Force() const { return _force; }
@@ -38,6 +42,8 @@ protected:
 private:
     void CountAsKill() const;
     void ShowBroken();
+    void PublishBlast() const;
+    void WithdrawBlast() const;
 
     platform::SceneObject* _fullBarrelMesh = nullptr;
     platform::SceneObject* _brokenBarrelMesh = nullptr;

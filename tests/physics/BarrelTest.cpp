@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include <glm/geometric.hpp>
+
 #include "flow/EventsManager.h"
 #include "physics/Barrel.h"
 #include "platform/core/EventConnection.h"
@@ -9,6 +11,8 @@
 #include "platform/core/SceneObject.h"
 #include "platform/fx/ParticleEffect.h"
 #include "platform/physics/RigidBody.h"
+#include "platform/render/DebugShapes.h"
+#include "platform/render/RenderService.h"
 #include "support/CaseName.h"
 #include "support/GameTestEngine.h"
 #include "weapons/Projectile.h"
@@ -139,6 +143,26 @@ TEST(Barrel, ADeadBarrelIgnoresLaterContacts) {
     // A second death would have restarted the countdown of 1 s at the crate's touch.
     world.world.Frames(static_cast<int>((1.1 - landed) / FrameTime));
     EXPECT_FALSE(world.scene->Find("Barrel")->ActiveSelf());
+}
+
+// The barrel of the fixture stands at (0, 0.6, 0) with a radius of 3.
+TEST(Barrel, TheOverlayShowsItsBlastAsAWireBallUntilItGoesOff) {
+    BarrelWorld world(true);
+    const platform::DebugShapes& shapes = world.world.engine->Service<platform::RenderService>()->Shapes();
+    const platform::DebugShapeSet* ball = shapes.Find(world.barrel);
+    ASSERT_NE(ball, nullptr);
+    ASSERT_EQ(ball->strips.size(), 3u);
+    for (const platform::DebugLineStrip& circle : ball->strips) {
+        ASSERT_GT(circle.points.size(), 8u);
+        EXPECT_EQ(circle.points.front(), circle.points.back()) << "closed";
+        for (const Vec3 point : circle.points) {
+            EXPECT_NEAR(glm::distance(point, Vec3(0.0f, 0.6f, 0.0f)), 3.0f, 1e-4f);
+        }
+    }
+    world.FireAtBarrel();
+    world.SecondsUntilDead(1.0);
+    ASSERT_TRUE(world.barrel->IsDead());
+    EXPECT_EQ(shapes.Find(world.barrel), nullptr) << "a spent barrel threatens nothing";
 }
 
 }  // namespace
