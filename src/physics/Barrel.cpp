@@ -8,8 +8,8 @@
 #include "physics/Explosion.h"
 #include "platform/core/SceneObject.h"
 #include "platform/engine/Engine.h"
-#include "platform/render/RenderService.h"
 #include "platform/physics/RigidBody.h"
+#include "platform/render/RenderService.h"
 #include "weapons/TemporaryObject.h"
 
 namespace game {

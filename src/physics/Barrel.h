@@ -49,8 +49,8 @@ private:
     platform::SceneObject* _brokenBarrelMesh = nullptr;
     // May be empty: the barrel then breaks and counts without a blast.
     Explosion* _explosion = nullptr;
-    float _radius = 4.0f;   // world units
-    float _force = 60.0f;   // newton seconds at the centre of the blast
+    float _radius = 4.0f;  // world units
+    float _force = 60.0f;  // newton seconds at the centre of the blast
     platform::RigidBody* _rigidbody = nullptr;
     TemporaryObject* _tempObject = nullptr;
 };

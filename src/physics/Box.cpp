@@ -40,7 +40,8 @@ void Box::SetTriggerState() {
             heroWeapons.push_back(system);
         }
     }
-    const bool pellets = !heroWeapons.empty() && dynamic_cast<ParticleFiring*>(heroWeapons.front()) != nullptr;
+    const bool pellets =
+        !heroWeapons.empty() && dynamic_cast<ParticleFiring*>(heroWeapons.front()) != nullptr;
     if (_collider != nullptr) {
         _collider->SetTrigger(!pellets);
     }

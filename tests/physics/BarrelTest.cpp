@@ -57,7 +57,8 @@ const char* const FallingCrate = R"(,
         {"type": "RigidBody", "_mass": 5}, {"type": "BoxCollider", "_size": [0.4, 0.4, 0.4]}]})";
 
 struct BarrelWorld {
-    explicit BarrelWorld(bool colliderOnIntactModel, bool authoredKinematic = true, const std::string& extra = "") {
+    explicit BarrelWorld(bool colliderOnIntactModel, bool authoredKinematic = true,
+                         const std::string& extra = "") {
         scene = &world.LoadObjects(BarrelScene(colliderOnIntactModel, authoredKinematic, extra));
         barrel = scene->Find("Barrel")->GetComponent<game::Barrel>();
         deaths = game::EventsManager::Instance->OnEnemyDie.Subscribe([this] { ++enemyDeaths; });
@@ -112,13 +113,13 @@ TEST_P(BarrelContact, TheFirstThingThatMovesIntoItSetsItOffButTheFloorItStandsOn
     EXPECT_EQ(world.Part("Blast").GetComponent<platform::ParticleEffect>()->IsPlaying(), GetParam().explodes);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Barrel, BarrelContact,
-    ::testing::Values(ContactCase{"ABulletStrikesIt", true, "", true, true},
-                      ContactCase{"ACrateFallsOnIt", true, FallingCrate, false, true},
-                      ContactCase{"ItStandsOnTheFloor", true, "", false, false},
-                      ContactCase{"ItWasAuthoredDynamicAndStandsOnTheFloor", false, "", false, false}),
-    testing_support::CaseName());
+INSTANTIATE_TEST_SUITE_P(Barrel, BarrelContact,
+                         ::testing::Values(ContactCase{"ABulletStrikesIt", true, "", true, true},
+                                           ContactCase{"ACrateFallsOnIt", true, FallingCrate, false, true},
+                                           ContactCase{"ItStandsOnTheFloor", true, "", false, false},
+                                           ContactCase{"ItWasAuthoredDynamicAndStandsOnTheFloor", false, "",
+                                                       false, false}),
+                         testing_support::CaseName());
 
 TEST(Barrel, TheBlastGoesOffWhereTheBarrelStoodAndItsTemporaryObjectSwitchesItOff) {
     BarrelWorld world(true);
@@ -136,7 +137,8 @@ TEST(Barrel, ADeadBarrelIgnoresLaterContacts) {
     const double exploded = world.SecondsUntilDead(1.0);
     ASSERT_LT(exploded, 0.5) << "the bullet, before the crate comes down";
     platform::SceneObject& crate = *world.scene->Find("Crate");
-    const double landed = world.world.SecondsUntil([&] { return crate.GetTransform().Position().y < 1.45f; }, 1.0);
+    const double landed =
+        world.world.SecondsUntil([&] { return crate.GetTransform().Position().y < 1.45f; }, 1.0);
     ASSERT_LT(crate.GetTransform().Position().y, 1.45f) << "the crate came down on the dead barrel";
     world.world.Frames(2);
     EXPECT_EQ(world.enemyDeaths, 1);

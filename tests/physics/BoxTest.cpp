@@ -32,8 +32,8 @@ std::string BoxScene(bool authoredTrigger, const std::string& piece, const std::
         shots += std::string(R"(, {"name": ")") + id + R"(", "id": ")" + id + R"(", "components": [
             {"type": "RigidBody", "_mass": 0.05, "_useGravity": false},
             {"type": "SphereCollider", "_radius": 0.03},
-            {"type": "BulletProjectile", "_rigidbody": "#)" + id + R"(:RigidBody", "_collider": "#)" + id +
-                 R"(:SphereCollider"}]})";
+            {"type": "BulletProjectile", "_rigidbody": "#)" +
+                 id + R"(:RigidBody", "_collider": "#)" + id + R"(:SphereCollider"}]})";
     }
     return std::string(R"(
         {"name": "Hub", "components": [{"type": "EventsManager"}]},
@@ -69,7 +69,9 @@ struct BoxWorld {
         projectile.PhysicsActivity(true);
         shot.GetComponent<platform::RigidBody>()->SetVelocity({0.0f, 0.0f, 10.0f});
     }
-    const platform::Collider& Collider() const { return *scene->Find("Box")->GetComponent<platform::Collider>(); }
+    const platform::Collider& Collider() const {
+        return *scene->Find("Box")->GetComponent<platform::Collider>();
+    }
     const platform::RigidBody& Piece() const {
         return *scene->Find("Box/Broken/Piece")->GetComponent<platform::RigidBody>();
     }
@@ -127,21 +129,23 @@ TEST_P(BoxWeapon, AtEachStartOfMovementTheHerosFirstWeaponDecidesWhetherTheBoxIs
     // Authored the other way, to see the change.
     BoxWorld world(!GetParam().trigger, "[0, 0, 0]", GetParam().weapons);
     world.world.Frames(2);
-    EXPECT_EQ(world.Collider().IsTrigger(), !GetParam().trigger) << "the authored setting until the hero moves";
+    EXPECT_EQ(world.Collider().IsTrigger(), !GetParam().trigger)
+        << "the authored setting until the hero moves";
     game::EventsManager::Instance->StartMoving();
     EXPECT_EQ(world.Collider().IsTrigger(), GetParam().trigger);
     EXPECT_EQ(world.box->FiringSystems().size(), GetParam().sprays);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Box, BoxWeapon,
-    ::testing::Values(WeaponCase{"ASprayIsSolid", Spray.c_str(), false, 1},
-                      WeaponCase{"AGunIsATrigger", Gun.c_str(), true, 0},
-                      WeaponCase{"AKnifeIsATrigger", Knife.c_str(), true, 0},
-                      WeaponCase{"AnEnemysSprayAloneIsATrigger", EnemySpray.c_str(), true, 0},
-                      WeaponCase{"NoWeaponIsATrigger", "", true, 0},
-                      WeaponCase{"ASprayFirstThenAGunIsSolidKeepingTheSpray", SprayThenGun.c_str(), false, 1}),
-    testing_support::CaseName());
+INSTANTIATE_TEST_SUITE_P(Box, BoxWeapon,
+                         ::testing::Values(WeaponCase{"ASprayIsSolid", Spray.c_str(), false, 1},
+                                           WeaponCase{"AGunIsATrigger", Gun.c_str(), true, 0},
+                                           WeaponCase{"AKnifeIsATrigger", Knife.c_str(), true, 0},
+                                           WeaponCase{"AnEnemysSprayAloneIsATrigger", EnemySpray.c_str(),
+                                                      true, 0},
+                                           WeaponCase{"NoWeaponIsATrigger", "", true, 0},
+                                           WeaponCase{"ASprayFirstThenAGunIsSolidKeepingTheSpray",
+                                                      SprayThenGun.c_str(), false, 1}),
+                         testing_support::CaseName());
 
 TEST(Box, ADisabledBoxNoLongerListensForTheStartOfMovement) {
     BoxWorld world(false, "[0, 0, 0]", Gun);

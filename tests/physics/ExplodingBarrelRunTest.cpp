@@ -50,8 +50,8 @@ TEST_P(ExplodingBarrelRun, OneTapOnTheBarrelKillsItsGroupAndTheKillCountCountsTh
     const std::int64_t tap = Trace::Frame(phases[level.group]) + AimDelay;
     taps.push_back({tap, level.barrel});
 
-    const Trace trace =
-        testing_support::RunLevel(level.buildIndex, taps, Trace::Real(phases[level.group]) + AfterTheBlast, {KillCount});
+    const Trace trace = testing_support::RunLevel(
+        level.buildIndex, taps, Trace::Real(phases[level.group]) + AfterTheBlast, {KillCount});
 
     std::set<std::string> earlier;
     int earlierKills = 0;

@@ -74,10 +74,12 @@ class ExplosionBody : public ::testing::TestWithParam<BodyCase> {};
 TEST_P(ExplosionBody, PiecesOnTheUntouchedLayerAreThrownOnlyWhenTaggedAndSpun) {
     testing_support::GameTestEngine world;
     platform::Scene& scene = world.LoadObjects(std::string(R"(
-        {"name": "Cube", "tag": ")") + GetParam().tag + R"(", "layer": )" + std::to_string(GetParam().layer) +
+        {"name": "Cube", "tag": ")") + GetParam().tag +
+                                               R"(", "layer": )" + std::to_string(GetParam().layer) +
                                                R"(, "position": [1.5, 1, 0], "components": [
             {"type": "RigidBody", "_mass": 2, "_useGravity": false, "_maxAngularVelocity": 50},
-            {"type": "BoxCollider", "_size": [0.3, 0.3, 0.3]}]})" + Blast);
+            {"type": "BoxCollider", "_size": [0.3, 0.3, 0.3]}]})" +
+                                               Blast);
     const platform::RigidBody& cube = *scene.Find("Cube")->GetComponent<platform::RigidBody>();
 
     scene.Find("Blast")->GetComponent<game::Explosion>()->Explode(Radius, Force, {0.0f, 1.0f, 0.0f});
@@ -90,12 +92,13 @@ TEST_P(ExplosionBody, PiecesOnTheUntouchedLayerAreThrownOnlyWhenTaggedAndSpun) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Explosion, ExplosionBody,
-                         ::testing::Values(BodyCase{"ShatterOnLayer17IsThrownFlatAndSpun", "Shatter", 17, true, true, false},
-                                           BodyCase{"UntaggedOnLayer17Stays", "", 17, false, false, false},
-                                           BodyCase{"UntaggedElsewhereIsThrownLiftedAndTipped", "", 0, true, true, true},
-                                           BodyCase{"ShatterElsewhereIsThrownFlatAndSpun", "Shatter", 3, true, true, false}),
-                         testing_support::CaseName());
+INSTANTIATE_TEST_SUITE_P(
+    Explosion, ExplosionBody,
+    ::testing::Values(BodyCase{"ShatterOnLayer17IsThrownFlatAndSpun", "Shatter", 17, true, true, false},
+                      BodyCase{"UntaggedOnLayer17Stays", "", 17, false, false, false},
+                      BodyCase{"UntaggedElsewhereIsThrownLiftedAndTipped", "", 0, true, true, true},
+                      BodyCase{"ShatterElsewhereIsThrownFlatAndSpun", "Shatter", 3, true, true, false}),
+    testing_support::CaseName());
 
 TEST(Explosion, ABodyJustBeyondTheRadiusIsLeftAlone) {
     testing_support::GameTestEngine world;
