@@ -61,6 +61,12 @@ void Barrel::Init() {
     PublishBlast();
 }
 
+void Barrel::OnParticleContact(platform::SceneObject& /*other*/) {
+    if (!IsDead()) {
+        Die();
+    }
+}
+
 void Barrel::OnDestroyed() {
     WithdrawBlast();
 }

@@ -20,7 +20,8 @@ class TemporaryObject;
 //
 // It stands on a kinematic body, so resting on the floor or on another static or kinematic thing is
 // no contact; what sets it off is something that moves into it: a projectile, a falling body, a
-// ragdoll, the flying pieces of another barrel.
+// ragdoll, the flying pieces of another barrel, and the pellets of a spray, which strike it as they
+// strike a body part.
 //
 // While it can still go off, the window's overlay shows its blast as a yellow wire ball: three
 // circles of its radius around its position.
@@ -31,6 +32,7 @@ public:
     void Die() override;
 
     void OnContactBegin(const platform::Collision& collision) override;
+    void OnParticleContact(platform::SceneObject& other) override;
     void OnDestroyed() override;
 
     float Radius() const { return _radius; }

@@ -56,6 +56,12 @@ const char* const FallingCrate = R"(,
     {"name": "Crate", "position": [0, 2.5, 0], "components": [
         {"type": "RigidBody", "_mass": 5}, {"type": "BoxCollider", "_size": [0.4, 0.4, 0.4]}]})";
 
+// A burst of pellets from 3 units in front of the barrel's middle, straight at it.
+const char* const Pellets = R"(,
+    {"name": "Spray", "position": [0, 0.6, -3], "components": [
+        {"type": "ParticleEffect", "_loop": false, "_duration": 0.003, "_rateOverTime": 2000, "_startSpeed": 20,
+         "_startLifetime": 1, "_coneAngle": 0, "_collision": true, "_collisionLifetimeLoss": 1}]})";
+
 struct BarrelWorld {
     explicit BarrelWorld(bool colliderOnIntactModel, bool authoredKinematic = true,
                          const std::string& extra = "") {
@@ -116,6 +122,7 @@ TEST_P(BarrelContact, TheFirstThingThatMovesIntoItSetsItOffButTheFloorItStandsOn
 INSTANTIATE_TEST_SUITE_P(Barrel, BarrelContact,
                          ::testing::Values(ContactCase{"ABulletStrikesIt", true, "", true, true},
                                            ContactCase{"ACrateFallsOnIt", true, FallingCrate, false, true},
+                                           ContactCase{"PelletsStrikeIt", true, Pellets, false, true},
                                            ContactCase{"ItStandsOnTheFloor", true, "", false, false},
                                            ContactCase{"ItWasAuthoredDynamicAndStandsOnTheFloor", false, "",
                                                        false, false}),
