@@ -236,6 +236,62 @@ def weapon_button():
     return c
 
 
+# Props: the wooden crate's faces and loose planks, and the explosive barrel's warning label.
+
+WOOD = (184, 128, 74, 255)
+WOOD_DARK = (122, 80, 42, 255)
+WOOD_GROOVE = (92, 58, 30, 255)
+NAIL = (70, 70, 74, 255)
+HAZARD = (255, 196, 32, 255)
+HAZARD_EDGE = (30, 24, 20, 255)
+
+
+def rectangle(canvas, x0, y0, x1, y1, color):
+    canvas.fill(lambda x, y: x0 <= x <= x1 and y0 <= y <= y1, color)
+
+
+def crate_face():
+    """One face of a crate: vertical boards inside a dark frame, braced by a diagonal, nailed at the
+    corners."""
+    canvas = Canvas(64, WOOD)
+    for groove in (0.25, 0.5, 0.75):
+        rectangle(canvas, groove - 0.012, 0.0, groove + 0.012, 1.0, WOOD_GROOVE)
+    canvas.segment(0.1, 0.9, 0.9, 0.1, 0.16, WOOD_DARK)
+    canvas.segment(0.1, 0.9, 0.9, 0.1, 0.1, WOOD)
+    for x0, y0, x1, y1 in ((0.0, 0.0, 1.0, 0.12), (0.0, 0.88, 1.0, 1.0), (0.0, 0.0, 0.12, 1.0), (0.88, 0.0, 1.0, 1.0)):
+        rectangle(canvas, x0, y0, x1, y1, WOOD_DARK)
+    for cx in (0.06, 0.94):
+        for cy in (0.06, 0.94):
+            canvas.ellipse(cx, cy, 0.025, 0.025, NAIL)
+    return canvas
+
+
+def crate_plank():
+    """A loose board of a broken crate: wood with a few lines of grain and a nail at each end."""
+    canvas = Canvas(32, WOOD)
+    for y in (0.3, 0.55, 0.78):
+        canvas.segment(0.05, y, 0.95, y + 0.04, 0.03, WOOD_DARK)
+    for cx in (0.12, 0.88):
+        canvas.ellipse(cx, 0.5, 0.05, 0.05, NAIL)
+    return canvas
+
+
+def hazard_label():
+    """The barrel's warning: a yellow diamond with a dark edge and a dark flame, on a clear ground."""
+    canvas = Canvas(64, CLEAR)
+
+    def diamond(r):
+        return lambda x, y: abs(x - 0.5) + abs(y - 0.5) <= r
+
+    canvas.fill(diamond(0.49), HAZARD_EDGE)
+    canvas.fill(diamond(0.42), HAZARD)
+    canvas.ellipse(0.5, 0.62, 0.13, 0.12, HAZARD_EDGE)
+    canvas.triangle((0.37, 0.6), (0.63, 0.6), (0.52, 0.24), HAZARD_EDGE)
+    canvas.triangle((0.43, 0.58), (0.5, 0.58), (0.38, 0.4), HAZARD_EDGE)
+    canvas.ellipse(0.5, 0.66, 0.055, 0.06, HAZARD)
+    return canvas
+
+
 def main():
     OUT.mkdir(parents=True, exist_ok=True)
     for name, skin in SKINS.items():
@@ -249,6 +305,9 @@ def main():
     knife_icon().write(OUT / "IconKnife.png")
     shotgun_icon().write(OUT / "IconShotgun.png")
     rifle_icon().write(OUT / "IconRifle.png")
+    crate_face().write(OUT / "CrateFace.png")
+    crate_plank().write(OUT / "CratePlank.png")
+    hazard_label().write(OUT / "HazardLabel.png")
 
 
 if __name__ == "__main__":

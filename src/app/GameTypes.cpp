@@ -31,7 +31,11 @@
 #include "path/PlayerRotateController.h"
 #include "path/Waypoint.h"
 #include "path/WaypointsHandler.h"
+#include "physics/Barrel.h"
 #include "physics/BodyPart.h"
+#include "physics/Box.h"
+#include "physics/BoxShatter.h"
+#include "physics/Explosion.h"
 #include "physics/RagdollBone.h"
 #include "physics/RagdollController.h"
 #include "platform/data/TypeRegistry.h"
@@ -107,7 +111,11 @@ void RegisterGameTypes(platform::TypeRegistry& types) {
     types.Register<game::SwapWeaponHandler>("SwapWeaponHandler");
     types.Register<game::TemporaryObject>("TemporaryObject");
 
+    types.Register<game::Barrel, game::Target>("Barrel");
     types.Register<game::BodyPart>("BodyPart");
+    types.Register<game::Box>("Box");
+    types.Register<game::BoxShatter>("BoxShatter");
+    types.Register<game::Explosion>("Explosion");
     types.Register<game::RagdollBone>("RagdollBone");
     types.Register<game::RagdollController>("RagdollController");
 

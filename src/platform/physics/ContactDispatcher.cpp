@@ -10,15 +10,16 @@ namespace platform::physics {
 
 void ContactDispatcher::Dispatch(SimulationWorld& simulation, float step) {
     for (const ContactEvent& event : _tracker.Update(simulation, step)) {
-        Deliver(event, true);
-        Deliver(event, false);
+        // Checked once for the pair: what the first side does cannot hide the contact from the
+        // second, which is told while its behaviours are live.
+        if (event.first->id == event.firstId && event.second->id == event.secondId) {
+            Deliver(event, true);
+            Deliver(event, false);
+        }
     }
 }
 
 void ContactDispatcher::Deliver(const ContactEvent& event, bool firstSide) {
-    if (event.first->id != event.firstId || event.second->id != event.secondId) {
-        return;
-    }
     Collider& self = firstSide ? event.first->owner : event.second->owner;
     Collider& other = firstSide ? event.second->owner : event.first->owner;
     Collision collision;

@@ -54,8 +54,9 @@ enum class TriggerQuery { UseSettings, Ignore, Collide };
 // trigger-enter callbacks go out: for each pair that began, in order of the colliders' join order,
 // to the live behaviours of each side's object and of its body's object when that differs, first
 // side first. A pair of two static or kinematic sides is never reported. Callbacks may change the
-// world: a pair whose collider left the world in an earlier callback of the step is no longer
-// delivered; every other pair still is.
+// world: a pair whose collider left the world in the callbacks of an earlier pair of the step is no
+// longer delivered; every other pair still is, to both its sides (a side whose behaviours are no
+// longer live hears nothing).
 //
 // Queries see the world as the last step left it, with every change made since.
 class PhysicsWorld : public EngineService {
