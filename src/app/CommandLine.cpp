@@ -37,6 +37,9 @@ constexpr const char* RunHelp = R"(usage: stillshot run [OPTIONS]
   --frames N           frames to run
   --frame-dt D         seconds a frame (default 1/60, at most 1/3)
   --screen WxH         the screen size in pixels (default 1080x1920)
+  --until-outcome      end in the frame the level is won or lost (--seconds stays the limit)
+
+At the end it prints the level's outcome, kills, shots and level time on standard error.
 )";
 
 constexpr const char* InspectHelp = R"(usage: stillshot inspect [RUN OPTIONS] [OBJECT PATH...]
@@ -92,6 +95,9 @@ int Run(const std::vector<std::string>& args, bool inspect) {
     const int status = run.RunHeadless(summary, std::cerr);
     if (status == 0 && inspect) {
         return PrintObjects(run.GetEngine(), options.positional);
+    }
+    if (status == 0) {
+        std::cerr << "outcome: " << run.Level().Summary() << "\n";
     }
     return status;
 }
