@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/BalanceCommand.h"
 #include "app/ObjectDescription.h"
 #include "app/OptionParser.h"
 #include "app/Options.h"
@@ -24,6 +25,7 @@ commands:
   inspect    run like `run`, then print the reflected fields of objects as JSON
   validate   load every scene and template of files or folders and report every error
   roll-look  roll random character looks into a scene file and store them there
+  balance    play every level many times with a bot and report win rates
   help       show this text
   version    print the program's version (also --version)
 
@@ -164,6 +166,13 @@ int RunCommandLine(int argc, char** argv) {
                 return 0;
             }
             return RollLookCommand(args);
+        }
+        if (command == "balance") {
+            if (WantsHelp(args)) {
+                std::cout << BalanceHelp;
+                return 0;
+            }
+            return RunBalance(args);
         }
         throw UsageError{"unknown command '" + command + "'; try `stillshot help`"};
     } catch (const UsageError& error) {
