@@ -133,7 +133,8 @@ public:
 
 private:
     void PlanGames();
-    pid_t Start(const Game& game) const;
+    // The child's id, or -1 with the system's error number in `failure`.
+    pid_t Start(const Game& game, int& failure) const;
     // Reads the game's `end` record into its result; false when the child wrote none.
     bool ReadEnd(Game& game) const;
     void ShowProgress(std::size_t done) const;
@@ -192,7 +193,7 @@ void Balance::PlanGames() {
     }
 }
 
-pid_t Balance::Start(const Game& game) const {
+pid_t Balance::Start(const Game& game, int& failure) const {
     const BotSetting& setting = _settings[game.result.setting];
     std::vector<std::string> args = {_program.string(),
                                      "run",
@@ -229,7 +230,7 @@ pid_t Balance::Start(const Game& game) const {
     posix_spawn_file_actions_addopen(&files, STDERR_FILENO, game.errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                      0644);
     pid_t child = -1;
-    const int failure = posix_spawn(&child, _program.c_str(), &files, nullptr, argv.data(), environ);
+    failure = posix_spawn(&child, _program.c_str(), &files, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&files);
     return failure == 0 ? child : -1;
 }
@@ -240,20 +241,32 @@ bool Balance::Play(std::ostream& err) {
     std::map<pid_t, std::size_t> running;
     std::size_t next = 0;
     std::size_t done = 0;
+    bool launching = true;
     bool whole = true;
-    while (done < _games.size()) {
-        while (next < _games.size() && running.size() < jobs) {
-            const pid_t child = Start(_games[next]);
+    // Every child started is waited for, even after a failure, so that none outlives the folder
+    // that holds its files.
+    while ((launching && next < _games.size()) || !running.empty()) {
+        while (launching && next < _games.size() && running.size() < jobs) {
+            int failure = 0;
+            const pid_t child = Start(_games[next], failure);
             if (child < 0) {
                 err << "stillshot balance: cannot start '" << _program.string()
-                    << "': " << SystemReason(errno) << "\n";
-                return false;
+                    << "': " << SystemReason(failure) << "\n";
+                launching = false;
+                whole = false;
+                break;
             }
             running[child] = next++;
+        }
+        if (running.empty()) {
+            break;
         }
         int status = 0;
         const pid_t ended = waitpid(-1, &status, 0);
         if (ended < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
             return false;
         }
         const auto found = running.find(ended);
@@ -262,14 +275,13 @@ bool Balance::Play(std::ostream& err) {
         }
         Game& game = _games[found->second];
         running.erase(found);
-        ++done;
+        ShowProgress(++done);
         if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || !ReadEnd(game)) {
             whole = false;
             err << "stillshot balance: the game of level " << game.result.level << " with seed "
                 << game.result.seed << " did not end its run:\n"
                 << ReadText(game.errors);
         }
-        ShowProgress(done);
     }
     return whole;
 }
@@ -282,14 +294,15 @@ bool Balance::ReadEnd(Game& game) const {
         last = line;
     }
     const platform::Json end = platform::Json::parse(last, nullptr, false);
-    if (!end.is_object() || end.value("kind", "") != "end" || !end.contains("outcome")) {
+    if (!end.is_object() || end.value("kind", "") != "end" || !end.contains("outcome") ||
+        !end["outcome"].is_string()) {
         return false;
     }
-    game.result.outcome = end["outcome"].get<std::string>();
-    game.result.kills = end["kills"].get<int>();
-    game.result.shots = end["shots"].get<int>();
-    game.result.timeouts = end["timeouts"].get<int>();
-    game.result.levelSeconds = end["levelSeconds"].get<double>();
+    game.result.outcome = end.value("outcome", "none");
+    game.result.kills = end.value("kills", 0);
+    game.result.shots = end.value("shots", 0);
+    game.result.timeouts = end.value("timeouts", 0);
+    game.result.levelSeconds = end.value("levelSeconds", 0.0);
     return true;
 }
 

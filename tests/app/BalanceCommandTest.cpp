@@ -29,7 +29,7 @@ TEST(Balance, TheSameOptionsGiveTheSameReportTwice) {
         const auto chart = folder.Path() / "chart.svg";
         const ProgramOutcome outcome =
             RunProgram({"balance", "--levels", "1-1", "--runs", "2", "--reaction", "0.25,1.5", "--error",
-                        "40", "--jobs", "4", "--out", out.string(), "--chart", chart.string()},
+                        "40", "--jobs", "3", "--out", out.string(), "--chart", chart.string()},
                        folder);
         ASSERT_EQ(outcome.status, 0) << outcome.err;
         reports.push_back(ReadFile(out));
@@ -51,6 +51,20 @@ TEST(Balance, TheSameOptionsGiveTheSameReportTwice) {
     const std::vector<std::string> lines = testing_support::Lines(tables[0]);
     ASSERT_EQ(lines.size(), 4u) << tables[0];
     EXPECT_THAT(lines[2], ::testing::StartsWith("| 1 | 0.25 | 40 | 2 | "));
+}
+
+// A game whose run is refused leaves no result: the balancing run names the game, passes on what
+// the child said and fails, rather than report the level as undecided.
+TEST(Balance, AGameWhoseRunFailsIsReportedWithTheChildsErrors) {
+    TemporaryFolder folder;
+    folder.Write("content/build.json", R"({"scenes": ["scenes/Manager.json", "scenes/Level.json"]})");
+    const ProgramOutcome outcome = RunProgram({"balance", "--assets", (folder.Path() / "content").string(),
+                                               "--runs", "1", "--out", (folder.Path() / "b.json").string()},
+                                              folder);
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_THAT(outcome.err, ::testing::HasSubstr("stillshot balance: the game of level 1 with seed "));
+    EXPECT_THAT(outcome.err, ::testing::HasSubstr("no scene file 'scenes/Manager.json'"));
+    EXPECT_EQ(outcome.out, "");
 }
 
 TEST(Balance, AGameSeedDependsOnLevelSettingAndRunAlone) {
