@@ -35,7 +35,8 @@ struct BotGame {
     Json End() const { return records.empty() ? Json::object() : records.back(); }
 };
 
-BotGame PlayLevel(int level, const std::string& bot, const std::string& script = "") {
+BotGame PlayLevel(int level, const std::string& bot, const std::string& script = "",
+                  const std::vector<std::string>& tuning = {}) {
     TemporaryFolder folder;
     const auto prefs = folder.Write("prefs.json", Json{{"CurrentLevel", level}}.dump());
     std::vector<std::string> args = {
@@ -44,6 +45,7 @@ BotGame PlayLevel(int level, const std::string& bot, const std::string& script =
     if (!script.empty()) {
         args.insert(args.end(), {"--input", folder.Write("taps.json", script).string()});
     }
+    args.insert(args.end(), tuning.begin(), tuning.end());
     BotGame game;
     game.program = RunProgram(args, folder);
     EXPECT_EQ(game.program.status, 0) << game.program.err;
@@ -152,6 +154,23 @@ TEST(BotOutcome, AHostageShotLosesTheLevelAsADefeatByHostage) {
     }
     EXPECT_THAT(order, ::testing::ElementsAre("OnHostageDie", "OnDefeat"));
     EXPECT_THAT(game.program.err, ::testing::HasSubstr("outcome: defeat-hostage, "));
+}
+
+// Up to the first shot both games are alike, so the weapon is ready in the same frame in both: the
+// slower bot's first shot comes later by the difference of the reaction times, in real seconds.
+TEST(BotOutcome, TheFirstShotWaitsTheReactionTimeAfterTheWeaponIsReady) {
+    std::vector<double> firstShots;
+    for (const char* reaction : {"0.25", "1.25"}) {
+        const BotGame game = PlayLevel(1, "aim", "", {"--bot-reaction", reaction});
+        for (const Json& tap : game.Of("bot")) {
+            if (tap["what"] == "shot") {
+                firstShots.push_back(tap["real"].get<double>());
+                break;
+            }
+        }
+    }
+    ASSERT_EQ(firstShots.size(), 2u);
+    EXPECT_NEAR(firstShots[1] - firstShots[0], 1.0, 1e-6);
 }
 
 TEST(BotOutcome, ARunThatEndsBeforeTheLevelIsDecidedHasNoOutcome) {
