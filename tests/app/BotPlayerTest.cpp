@@ -173,6 +173,30 @@ TEST(BotOutcome, TheFirstShotWaitsTheReactionTimeAfterTheWeaponIsReady) {
     EXPECT_NEAR(firstShots[1] - firstShots[0], 1.0, 1e-6);
 }
 
+// In the window the bot taps the window's own screen, yet it shoots in the same frames at the same
+// enemies as in a headless run: a watchable demo of the same game.
+TEST(BotOutcome, InTheWindowTheBotShootsAsInAHeadlessRun) {
+    const BotGame headless = PlayLevel(1, "aim");
+    TemporaryFolder folder;
+    const auto prefs = folder.Write("prefs.json", Json{{"CurrentLevel", 1}}.dump());
+    const auto trace = folder.Path() / "trace.jsonl";
+    const ProgramOutcome outcome =
+        RunProgram({"play", "--scene", "0", "--prefs", prefs.string(), "--bot", "aim", "--screenshot",
+                    (folder.Path() / "demo.png").string(), "--at", "10.5", "--trace", trace.string(),
+                    "--trace-kinds", "bot"},
+                   folder, {"SDL_VIDEODRIVER=offscreen"});
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    const std::vector<Json> windowed = testing_support::JsonLines(testing_support::ReadFile(trace));
+    ASSERT_GE(windowed.size(), 2u) << "the opening tap and at least one shot";
+    const std::vector<Json> taps = headless.Of("bot");
+    ASSERT_GE(taps.size(), windowed.size());
+    for (std::size_t tap = 0; tap < windowed.size(); ++tap) {
+        EXPECT_EQ(windowed[tap]["frame"], taps[tap]["frame"]);
+        EXPECT_EQ(windowed[tap].value("target", ""), taps[tap].value("target", ""));
+    }
+    EXPECT_EQ(windowed[0]["point"], Json::array({270, 480})) << "the middle of the 540x960 window";
+}
+
 TEST(BotOutcome, ARunThatEndsBeforeTheLevelIsDecidedHasNoOutcome) {
     TemporaryFolder folder;
     const ProgramOutcome outcome =
