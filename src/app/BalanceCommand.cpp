@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <charconv>
 #include <cstring>
 #include <fstream>
 #include <iostream>
@@ -22,8 +21,8 @@ namespace app {
 
 namespace {
 
-// Real seconds a game may last before it counts as undecided: the longest shipped level takes
-// about a minute with its slowed combat phases.
+// Real seconds a game may last before it counts as undecided: a shipped level takes some 35 s with
+// its slowed combat phases, so this leaves room for levels five times as long.
 constexpr const char* GameSecondsLimit = "180";
 constexpr int MostLevels = 10000;
 constexpr int MostRuns = 100000;
@@ -62,12 +61,6 @@ std::vector<double> ParseList(const std::string& text, const std::string& option
         throw UsageError{option + " expects a comma-separated list of numbers, got '" + text + "'"};
     }
     return values;
-}
-
-std::string Shortest(double value) {
-    char text[32];
-    const auto result = std::to_chars(text, text + sizeof text, value);
-    return std::string(text, result.ptr);
 }
 
 std::uint64_t Mix(std::uint64_t value) {
@@ -206,9 +199,9 @@ pid_t Balance::Start(const Game& game, int& failure) const {
                                      "--bot",
                                      BotKindName(_options.bot),
                                      "--bot-reaction",
-                                     Shortest(setting.reaction),
+                                     ShortestDecimal(setting.reaction),
                                      "--bot-error",
-                                     Shortest(setting.error),
+                                     ShortestDecimal(setting.error),
                                      "--bot-seed",
                                      std::to_string(game.result.seed),
                                      "--seconds",

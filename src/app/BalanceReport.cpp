@@ -1,6 +1,7 @@
 #include "app/BalanceReport.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <set>
 #include <sstream>
@@ -91,7 +92,7 @@ void DrawAxes(std::ostringstream& svg, const ReactionAxis& axis, const std::set<
         svg << "<line x1='" << Fixed(axis.X(reaction), 1) << "' y1='" << PlotTop << "' x2='"
             << Fixed(axis.X(reaction), 1) << "' y2='" << PlotBottom << "' stroke='#eeeeee'/>\n"
             << "<text x='" << Fixed(axis.X(reaction), 1) << "' y='" << PlotBottom + 20
-            << "' text-anchor='middle'>" << Fixed(reaction, 2) << "</text>\n";
+            << "' text-anchor='middle'>" << ShortestDecimal(reaction) << "</text>\n";
     }
     svg << "<line x1='" << PlotLeft << "' y1='" << PlotBottom << "' x2='" << PlotRight << "' y2='"
         << PlotBottom << "' stroke='#333333'/>\n"
@@ -105,6 +106,12 @@ void DrawAxes(std::ostringstream& svg, const ReactionAxis& axis, const std::set<
 }
 
 }  // namespace
+
+std::string ShortestDecimal(double value) {
+    char text[32];
+    const auto result = std::to_chars(text, text + sizeof text, value);
+    return std::string(text, result.ptr);
+}
 
 std::vector<SettingSummary> Summarise(const std::vector<GameResult>& games, const std::vector<int>& levels,
                                       const std::vector<BotSetting>& settings) {
@@ -131,12 +138,13 @@ std::string MarkdownTable(const std::vector<SettingSummary>& summaries) {
              "| kills | shots | hit rate | timeouts | level time s |\n"
           << "|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n";
     for (const SettingSummary& each : summaries) {
-        table << "| " << each.level << " | " << Fixed(each.setting.reaction, 2) << " | "
-              << Fixed(each.setting.error, 0) << " | " << each.games << " | " << Percent(each.WinRate())
-              << " | " << each.heroShot << " | " << each.hostageShot << " | " << each.undecided << " | "
-              << Fixed(each.PerGame(each.kills), 1) << " | " << Fixed(each.PerGame(each.shots), 1) << " | "
-              << Percent(each.HitRate()) << " | " << Fixed(each.PerGame(each.timeouts), 1) << " | "
-              << Fixed(each.PerGame(each.levelSeconds), 1) << " |\n";
+        table << "| " << each.level << " | " << ShortestDecimal(each.setting.reaction) << " | "
+              << ShortestDecimal(each.setting.error) << " | " << each.games << " | "
+              << Percent(each.WinRate()) << " | " << each.heroShot << " | " << each.hostageShot << " | "
+              << each.undecided << " | " << Fixed(each.PerGame(each.kills), 1) << " | "
+              << Fixed(each.PerGame(each.shots), 1) << " | " << Percent(each.HitRate()) << " | "
+              << Fixed(each.PerGame(each.timeouts), 1) << " | " << Fixed(each.PerGame(each.levelSeconds), 1)
+              << " |\n";
     }
     return table.str();
 }
@@ -228,7 +236,7 @@ std::string WinRateChart(const std::vector<SettingSummary>& summaries) {
             svg << "<line x1='580' y1='" << legendY << "' x2='610' y2='" << legendY << "' " << stroke
                 << "/>\n"
                 << "<text x='618' y='" << legendY + 4 << "'>level " << level << ", error "
-                << Fixed(errors[error], 0) << " px</text>\n";
+                << ShortestDecimal(errors[error]) << " px</text>\n";
             legendY += 22;
         }
     }

@@ -48,6 +48,9 @@ struct SettingSummary {
     double PerGame(double total) const { return games > 0 ? total / games : 0.0; }
 };
 
+// The shortest decimal that reads back as the value: a setting as it was given (0.25, 1.5, 40).
+std::string ShortestDecimal(double value);
+
 // Sums the games up by level, then setting, in the order levels and settings were asked for.
 std::vector<SettingSummary> Summarise(const std::vector<GameResult>& games, const std::vector<int>& levels,
                                       const std::vector<BotSetting>& settings);
