@@ -13,8 +13,8 @@ namespace app {
 
 namespace {
 
-// Readiness is seen a frame after the game set it; this keeps a reaction of whole frames from
-// waiting one frame more through rounding of the real clock.
+// The real clock sums frame deltas, so 15 frames of 1/60 s may come to a hair under 0.25 s; this
+// keeps such a wait from lasting a frame more than asked.
 constexpr double ClockTolerance = 1e-9;
 constexpr float FullTurnDegrees = 360.0f;
 
