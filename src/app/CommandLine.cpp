@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/BalanceCommand.h"
 #include "app/ObjectDescription.h"
 #include "app/OptionParser.h"
 #include "app/Options.h"
@@ -24,6 +25,7 @@ commands:
   inspect    run like `run`, then print the reflected fields of objects as JSON
   validate   load every scene and template of files or folders and report every error
   roll-look  roll random character looks into a scene file and store them there
+  balance    play every level many times with a bot and report win rates
   help       show this text
   version    print the program's version (also --version)
 
@@ -37,6 +39,9 @@ constexpr const char* RunHelp = R"(usage: stillshot run [OPTIONS]
   --frames N           frames to run
   --frame-dt D         seconds a frame (default 1/60, at most 1/3)
   --screen WxH         the screen size in pixels (default 1080x1920)
+  --until-outcome      end in the frame the level is won or lost (--seconds stays the limit)
+
+At the end it prints the level's outcome, kills, shots and level time on standard error.
 )";
 
 constexpr const char* InspectHelp = R"(usage: stillshot inspect [RUN OPTIONS] [OBJECT PATH...]
@@ -92,6 +97,9 @@ int Run(const std::vector<std::string>& args, bool inspect) {
     const int status = run.RunHeadless(summary, std::cerr);
     if (status == 0 && inspect) {
         return PrintObjects(run.GetEngine(), options.positional);
+    }
+    if (status == 0) {
+        std::cerr << "outcome: " << run.Level().Summary() << "\n";
     }
     return status;
 }
@@ -158,6 +166,13 @@ int RunCommandLine(int argc, char** argv) {
                 return 0;
             }
             return RollLookCommand(args);
+        }
+        if (command == "balance") {
+            if (WantsHelp(args)) {
+                std::cout << BalanceHelp;
+                return 0;
+            }
+            return RunBalance(args);
         }
         throw UsageError{"unknown command '" + command + "'; try `stillshot help`"};
     } catch (const UsageError& error) {

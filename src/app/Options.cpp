@@ -14,40 +14,10 @@ namespace app {
 
 namespace {
 
-double ParseNumber(const std::string& text, const std::string& option) {
-    double value = 0.0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) {
-        throw UsageError{option + " expects a number, got '" + text + "'"};
-    }
-    return value;
-}
-
-long long ParseWhole(const std::string& text, const std::string& option) {
-    long long value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size()) {
-        throw UsageError{option + " expects a whole number, got '" + text + "'"};
-    }
-    return value;
-}
-
-std::vector<std::string> SplitList(const std::string& text) {
-    std::vector<std::string> items;
-    std::stringstream stream(text);
-    std::string item;
-    while (std::getline(stream, item, ',')) {
-        if (!item.empty()) {
-            items.push_back(item);
-        }
-    }
-    return items;
-}
-
 // Every kind of record the program's trace writes (the trace table of the architecture notes).
 const std::vector<std::string> TraceKinds = {"scene", "event", "log",   "timescale", "active",
                                              "anim",  "text",  "prefs", "routine",   "physics",
-                                             "watch", "death", "end"};
+                                             "watch", "death", "bot",   "end"};
 
 std::string Quoted(const std::filesystem::path& path) {
     return "'" + path.string() + "'";
@@ -106,7 +76,87 @@ void CheckTraceFile(const std::string& file) {
     }
 }
 
+// The most a bot's aim may stray: well past any screen, so that only a typo is refused.
+constexpr double MaxBotErrorPixels = 10000.0;
+
+void AddBotOptions(OptionParser& parser, RunOptions& options) {
+    parser.AddValue("--bot", [&options](const std::string& option, const std::string& value) {
+        options.bot.kind = ParseBotKind(value, option);
+    });
+    parser.AddValue("--bot-reaction", [&options](const std::string& option, const std::string& value) {
+        options.bot.reaction = ParseSeconds(value, option);
+        options.botTuning = options.botTuning.value_or(option);
+    });
+    parser.AddValue("--bot-error", [&options](const std::string& option, const std::string& value) {
+        options.bot.error = ParseNumber(value, option);
+        if (options.bot.error < 0.0 || options.bot.error > MaxBotErrorPixels) {
+            throw UsageError{option + " expects pixels from 0 to 10000, got '" + value + "'"};
+        }
+        options.botTuning = options.botTuning.value_or(option);
+    });
+    parser.AddValue("--bot-seed", [&options](const std::string& option, const std::string& value) {
+        const long long seed = ParseWhole(value, option);
+        if (seed < INT32_MIN || seed > INT32_MAX) {
+            throw UsageError{option + " expects a whole number that fits 32 bits, got '" + value + "'"};
+        }
+        options.bot.seed = static_cast<std::int32_t>(seed);
+        options.botTuning = options.botTuning.value_or(option);
+    });
+}
+
 }  // namespace
+
+double ParseNumber(const std::string& text, const std::string& option) {
+    double value = 0.0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) {
+        throw UsageError{option + " expects a number, got '" + text + "'"};
+    }
+    return value;
+}
+
+long long ParseWhole(const std::string& text, const std::string& option) {
+    long long value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size()) {
+        throw UsageError{option + " expects a whole number, got '" + text + "'"};
+    }
+    return value;
+}
+
+std::vector<std::string> SplitList(const std::string& text) {
+    std::vector<std::string> items;
+    std::stringstream stream(text);
+    std::string item;
+    while (std::getline(stream, item, ',')) {
+        if (!item.empty()) {
+            items.push_back(item);
+        }
+    }
+    return items;
+}
+
+BotKind ParseBotKind(const std::string& text, const std::string& option) {
+    if (text == "aim") {
+        return BotKind::Aim;
+    }
+    if (text == "passive") {
+        return BotKind::Passive;
+    }
+    throw UsageError{option + " expects a bot kind, aim or passive, got '" + text + "'"};
+}
+
+const char* BotKindName(BotKind kind) {
+    switch (kind) {
+        case BotKind::Aim:
+            return "aim";
+        case BotKind::Passive:
+            return "passive";
+        case BotKind::None:
+            break;
+    }
+    return "none";
+}
 
 std::string SystemReason(int errorNumber) {
     return errorNumber != 0 ? std::generic_category().message(errorNumber) : "the system gave no reason";
@@ -117,6 +167,11 @@ const char* const SharedOptionsHelp =
   --prefs FILE         the preference store (default: the user's data folder)
   --trace FILE|-       write the trace (JSON Lines) to a file or to standard output
   --trace-kinds LIST   only these record kinds, comma-separated (scene,event,log,...)
+  --bot aim|passive    a bot plays beside the input script: it taps to start, then (aim) taps
+                       a living enemy's aim mark each time the weapon is ready to fire
+  --bot-reaction S     real seconds from the weapon's readiness to the bot's tap (default 0.25)
+  --bot-error PX       the bot's taps land up to PX pixels off their aim mark (default 0)
+  --bot-seed N         seeds the bot's choice of aim mark and its error (default 1)
   --watch PATH[:Type.Property]
                        trace the world pose of an object at the end of every frame, and the
                        value of one of its components' properties (repeatable)
@@ -197,6 +252,7 @@ void AddSharedRunOptions(OptionParser& parser, RunOptions& options) {
     parser.AddValue("--watch", [&options](const std::string& option, const std::string& value) {
         options.watches.push_back(ParseWatch(value, option));
     });
+    AddBotOptions(parser, options);
 }
 
 void CheckRunOptions(const RunOptions& options) {
@@ -210,6 +266,9 @@ void CheckRunOptions(const RunOptions& options) {
         throw UsageError{"a run lasts at most a billion frames"};
     }
     CheckTraceKinds(options.traceKinds);
+    if (options.botTuning && options.bot.kind == BotKind::None) {
+        throw UsageError{*options.botTuning + " tunes a bot: give --bot aim or --bot passive too"};
+    }
 }
 
 RunOptions ParseRunOptions(const std::vector<std::string>& args, bool allowPositional) {
@@ -219,6 +278,7 @@ RunOptions ParseRunOptions(const std::vector<std::string>& args, bool allowPosit
     parser.AddValue("--screen", [&options](const std::string& option, const std::string& value) {
         options.screen = ParseSize(value, option);
     });
+    parser.AddFlag("--until-outcome", [&options](const std::string&) { options.untilOutcome = true; });
     if (allowPositional) {
         parser.AcceptPositional(
             [&options](const std::string& argument) { options.positional.push_back(argument); });

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -22,6 +23,24 @@ struct WatchRequest {
     bool operator==(const WatchRequest&) const = default;
 };
 
+// Who plays besides the input script: a bot taps through the same pointer queue.
+enum class BotKind {
+    None,     // only the input script, if any
+    Aim,      // the opening tap, then a tap at a living enemy's aim mark whenever the weapon is ready
+    Passive,  // the opening tap only
+};
+
+struct BotSettings {
+    BotKind kind = BotKind::None;
+    double reaction = 0.25;  // real seconds from the weapon's readiness to the tap
+    double error = 0.0;      // pixels: each aimed tap lands up to this far from its aim mark
+    std::int32_t seed = 1;   // seeds the bot's own generator, apart from the game's
+};
+
+// "aim" or "passive" → the kind; throws UsageError naming the option for anything else.
+BotKind ParseBotKind(const std::string& text, const std::string& option);
+const char* BotKindName(BotKind kind);
+
 // The options shared by `run`, `inspect` and `play`.
 struct RunOptions {
     std::optional<std::filesystem::path> assets;
@@ -35,6 +54,10 @@ struct RunOptions {
     std::optional<std::string> trace;  // a file, or "-" for standard output
     std::vector<std::string> traceKinds;
     std::vector<WatchRequest> watches;
+    BotSettings bot;
+    // The first --bot-reaction, --bot-error or --bot-seed given, so that one without --bot is refused.
+    std::optional<std::string> botTuning;
+    bool untilOutcome = false;  // end in the frame the level is won or lost
     std::vector<std::string> positional;
 };
 
@@ -66,6 +89,11 @@ std::filesystem::path FindAssets(const std::optional<std::filesystem::path>& giv
 
 // Seconds of 0 or more (finite); throws UsageError naming the option.
 double ParseSeconds(const std::string& text, const std::string& option);
+// A finite number, or a whole one; throw UsageError naming the option.
+double ParseNumber(const std::string& text, const std::string& option);
+long long ParseWhole(const std::string& text, const std::string& option);
+// "a,b,,c" → {"a", "b", "c"}.
+std::vector<std::string> SplitList(const std::string& text);
 
 // "PATH" or "PATH:Type.Property" → the watch it asks for; the split is at the last ':', so a path
 // may hold ':' when a property follows. Throws UsageError for an empty path, type or property.

@@ -15,7 +15,8 @@ namespace {
 constexpr const char* PlayHelp = R"(usage: stillshot play [OPTIONS]
 
 Opens the scene in a window: click or touch to play, P shows or hides the route overlay, Escape
-quits. Where no display is available it says so and runs headless, like `run`.
+quits. With --bot a bot plays instead: a demo to watch. Where no display is available it says so
+and runs headless, like `run`.
 
   --window WxH         the window's size (default 540x960, a portrait phone)
   --fullscreen         fill the screen

@@ -21,6 +21,10 @@ platform::SceneObject* FindObject(platform::Engine& engine, const std::string& p
     return engine.Scenes().KeptScene().Find(path);
 }
 
+bool OnScreen(platform::Vec3 point, platform::Vec2 screen) {
+    return point.x >= 0.0f && point.y >= 0.0f && point.x <= screen.x && point.y <= screen.y;
+}
+
 std::string Describe(platform::Vec2 point) {
     std::ostringstream text;
     text << "(" << point.x << ", " << point.y << ")";
@@ -48,6 +52,20 @@ std::optional<platform::Vec2> ScreenPointOfElement(platform::Engine& engine, con
     return platform::LayoutFrame::Of(*element).ScreenRect().Center();
 }
 
+std::optional<platform::Vec2> VisibleScreenPoint(const platform::Engine& engine,
+                                                 const platform::Camera& camera, platform::Vec3 world) {
+    const platform::Vec3 point = camera.WorldToScreenPoint(world);
+    if (point.z <= 0.0f || !OnScreen(point, engine.ScreenSize())) {
+        return std::nullopt;
+    }
+    return platform::Vec2(point);
+}
+
+void PushTap(platform::Engine& engine, platform::Vec2 point) {
+    engine.Pointer().Push({platform::PointerAction::Down, point, 0});
+    engine.Pointer().Push({platform::PointerAction::Up, point, 0});
+}
+
 std::optional<platform::Vec2> ScreenPointOfObject(platform::Engine& engine, const std::string& objectPath,
                                                   const std::string& cameraPath, std::string& error) {
     const platform::SceneObject* object = FindObject(engine, objectPath);
@@ -68,7 +86,7 @@ std::optional<platform::Vec2> ScreenPointOfObject(platform::Engine& engine, cons
         error = "cannot tap '" + objectPath + "': it is behind the camera '" + cameraPath + "'";
         return std::nullopt;
     }
-    if (point.x < 0.0f || point.y < 0.0f || point.x > screen.x || point.y > screen.y) {
+    if (!OnScreen(point, screen)) {
         error = "cannot tap '" + objectPath + "': the camera '" + cameraPath +
                 "' sees it off the screen, at " + Describe(platform::Vec2(point));
         return std::nullopt;

@@ -5,6 +5,7 @@
 #include <iostream>
 #include <optional>
 
+#include "app/BotPlayer.h"
 #include "app/GameEngine.h"
 #include "app/InputScript.h"
 #include "app/ScriptedInput.h"
@@ -48,7 +49,8 @@ bool Runner::Prepare(const RunOptions& options, FramePacing pacing, std::string&
             errno = 0;
             _traceFile.open(*_options.trace, std::ios::binary | std::ios::trunc);
             if (!_traceFile) {
-                error = "cannot write the trace file '" + *_options.trace + "': " + SystemReason(errno) + "\n";
+                error =
+                    "cannot write the trace file '" + *_options.trace + "': " + SystemReason(errno) + "\n";
                 return false;
             }
             settings.traceStream = &_traceFile;
@@ -59,6 +61,13 @@ bool Runner::Prepare(const RunOptions& options, FramePacing pacing, std::string&
         _engine->RunInPhase(platform::FramePhase::Input,
                             _engine->AddService<ScriptedInput>(*_engine, std::move(*input)));
     }
+    if (_options.bot.kind != BotKind::None) {
+        _engine->RunInPhase(platform::FramePhase::Input,
+                            _engine->AddService<BotPlayer>(*_engine, _options.bot));
+    }
+    _level = &_engine->AddService<LevelOutcome>(*_engine);
+    _engine->RunInPhase(platform::FramePhase::Input, *_level);
+    _engine->RunInPhase(platform::FramePhase::EndOfFrame, *_level);
     if (!_options.watches.empty()) {
         _engine->RunInPhase(platform::FramePhase::EndOfFrame,
                             _engine->AddService<WatchTrace>(*_engine, _options.watches));
@@ -74,9 +83,11 @@ int Runner::RunHeadless(std::ostream& out, std::ostream& err) {
     if (!LoadStartScene(err)) {
         return 1;
     }
-    const std::uint64_t frames = HeadlessFrames();
-    for (std::uint64_t frame = 1; frame <= frames; ++frame) {
+    const std::uint64_t limit = HeadlessFrames();
+    std::uint64_t frames = 0;
+    while (frames < limit && !(_options.untilOutcome && _level->Decided())) {
         _engine->Tick(_options.frameDelta);
+        ++frames;
     }
     Finish();
     if (!_traceToStandardOutput) {
@@ -92,7 +103,9 @@ int Runner::RunHeadless(std::ostream& out, std::ostream& err) {
 void Runner::Finish() {
     platform::Trace& trace = _engine->GetTrace();
     if (trace.Wants("end")) {
-        trace.Write("end", {{"frames", _engine->GetTime().FrameCount()}});
+        nlohmann::ordered_json fields = {{"frames", _engine->GetTime().FrameCount()}};
+        fields.update(_level->EndFields());
+        trace.Write("end", std::move(fields));
     }
     trace.Flush();
 }

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "app/LevelOutcome.h"
 #include "app/Options.h"
 #include "platform/engine/Engine.h"
 
@@ -21,8 +22,8 @@ enum class FramePacing {
 };
 
 // One run of the game, headless or in a window: reads the input script, builds the engine with the
-// game's types and services, opens the trace (a file or standard output), loads the start scene,
-// and at the end writes the `end` record. The input script is fed in the engine's input phase, so
+// game's types and services and the bot if one plays, opens the trace (a file or standard output),
+// loads the start scene, follows how the level ends, and at the end writes the `end` record. The input script is fed in the engine's input phase, so
 // both kinds of run apply an action in the same frame and stamp what it logs with that frame's clock.
 class Runner {
 public:
@@ -39,13 +40,15 @@ public:
     // Loads the start scene; false, with every error on `err`, when it is refused.
     bool LoadStartScene(std::ostream& err);
     // Loads the start scene, ticks the frames of --frames or --seconds (default 5 s) at the frame
-    // delta, ends the trace and, unless the trace goes to standard output, prints a summary on
-    // `out`. The exit status: 0, or 1 when the scene is refused.
+    // delta (with --until-outcome, up to the frame the level is won or lost), ends the trace and,
+    // unless the trace goes to standard output, prints a summary on `out`. The exit status: 0, or 1
+    // when the scene is refused.
     int RunHeadless(std::ostream& out, std::ostream& err);
-    // Writes the `end` record and flushes the trace.
+    // Writes the `end` record, with the level's outcome, and flushes the trace.
     void Finish();
 
     platform::Engine& GetEngine() { return *_engine; }
+    const LevelOutcome& Level() const { return *_level; }
     bool TraceToStandardOutput() const { return _traceToStandardOutput; }
 
 private:
@@ -55,6 +58,7 @@ private:
     std::ofstream _traceFile;
     bool _traceToStandardOutput = false;
     std::unique_ptr<platform::Engine> _engine;
+    LevelOutcome* _level = nullptr;  // a service of the engine
 };
 
 }  // namespace app

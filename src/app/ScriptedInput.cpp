@@ -57,8 +57,7 @@ void ScriptedInput::Apply(const InputAction& action) {
         _engine.GetLog().Error("input: " + error);
         return;
     }
-    _engine.Pointer().Push({platform::PointerAction::Down, *point, 0});
-    _engine.Pointer().Push({platform::PointerAction::Up, *point, 0});
+    PushTap(_engine, *point);
 }
 
 }  // namespace app

@@ -54,6 +54,8 @@ public:
     bool ReadyToShoot() const { return _readyToShoot; }
     bool WeaponReloading() const { return _weaponReloading; }
     bool InCombat() const { return _inCombat; }
+    // The camera a tap aims through; nullptr when none is authored.
+    platform::Camera* FirstPersonCamera() const { return _firstPersonCamera; }
     int TargetsCount() const { return static_cast<int>(_targets->size()); }
 
     void OnStart() override;
