@@ -21,9 +21,11 @@ using platform::Vec3;
 using testing_support::Trace;
 
 const std::string ViewPoint = "Hero/Death View Point";
+const std::string Pelvis = "Hero/Showcase Body/Pelvis";
 constexpr double GlideSeconds = 2.0;      // real seconds in which the camera must have arrived
 constexpr float ArrivedDistance = 0.05f;  // world units
 constexpr float ArrivedAngle = 3.0f;      // degrees
+constexpr float Buckle = 0.2f;  // world units the pelvis may rise above its standing height as the body folds
 
 Vec3 PositionOf(const Json& watch) {
     return {watch["position"][0].get<float>(), watch["position"][1].get<float>(), watch["position"][2].get<float>()};
@@ -71,6 +73,30 @@ TEST_P(DeathFramingTest, TheCameraGlidesOntoTheDeathViewPointInRealTimeWhileTime
     EXPECT_GT(glide, 0.1) << "a glide, not a cut";
     const double scaledGlide = camera[*arrival]["time"].get<double>() - deaths.front()["time"].get<double>();
     EXPECT_LT(scaledGlide, 0.5 * glide) << "the glide runs in real time while time is frozen";
+}
+
+TEST_P(DeathFramingTest, TheFallingBodyLiesDownOnTheGroundNeitherLaunchedNorSinkingThroughIt) {
+    const Trace trace = testing_support::RunLevel(GetParam().buildIndex, {}, 25.0, {"Hero", Pelvis});
+    const std::vector<Json> deaths = trace.Of("death");
+    ASSERT_FALSE(deaths.empty());
+    const std::int64_t death = Trace::Frame(deaths.front());
+    const std::vector<Json> hero = trace.Watched("Hero");
+    const std::vector<Json> pelvis = trace.Watched(Pelvis);
+    ASSERT_EQ(hero.size(), pelvis.size());
+    std::optional<float> standing;
+    for (std::size_t i = 0; i < pelvis.size(); ++i) {
+        if (Trace::Frame(pelvis[i]) < death) {
+            continue;
+        }
+        const float height = PositionOf(pelvis[i]).y - PositionOf(hero[i]).y;  // above the hero's feet
+        if (!standing) {
+            standing = height;
+        }
+        EXPECT_LE(height, *standing + Buckle) << "frame " << Trace::Frame(pelvis[i]);
+        EXPECT_GE(height, 0.0f) << "frame " << Trace::Frame(pelvis[i]);
+    }
+    ASSERT_TRUE(standing.has_value());
+    EXPECT_LT(PositionOf(pelvis.back()).y - PositionOf(hero.back()).y, 0.5f * *standing) << "the body lies down";
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, DeathFramingTest,
