@@ -9,8 +9,7 @@
 namespace game {
 
 void CombatTutorial::Reflect(platform::TypeBuilder<CombatTutorial>& type) {
-    type.Field("_combatTutorial", &CombatTutorial::_combatTutorial)
-        .Field("_text", &CombatTutorial::_text);
+    type.Field("_combatTutorial", &CombatTutorial::_combatTutorial).Field("_text", &CombatTutorial::_text);
 }
 
 void CombatTutorial::OnStart() {
@@ -45,6 +44,8 @@ void CombatTutorial::DisableTutorial() {
     _defeat.Disconnect();
 }
 
-void CombatTutorial::DefeatDisableTutorial(float) { DisableTutorial(); }
+void CombatTutorial::DefeatDisableTutorial(float) {
+    DisableTutorial();
+}
 
 }  // namespace game

@@ -28,11 +28,12 @@ constexpr float ArrivedAngle = 3.0f;      // degrees
 constexpr float Buckle = 0.2f;  // world units the pelvis may rise above its standing height as the body folds
 
 Vec3 PositionOf(const Json& watch) {
-    return {watch["position"][0].get<float>(), watch["position"][1].get<float>(), watch["position"][2].get<float>()};
+    return {watch["position"][0].get<float>(), watch["position"][1].get<float>(),
+            watch["position"][2].get<float>()};
 }
 Quat RotationOf(const Json& watch) {
-    return platform::math::FromEuler(
-        {watch["rotation"][0].get<float>(), watch["rotation"][1].get<float>(), watch["rotation"][2].get<float>()});
+    return platform::math::FromEuler({watch["rotation"][0].get<float>(), watch["rotation"][1].get<float>(),
+                                      watch["rotation"][2].get<float>()});
 }
 
 struct LevelCase {
@@ -43,8 +44,8 @@ struct LevelCase {
 class DeathFramingTest : public ::testing::TestWithParam<LevelCase> {};
 
 TEST_P(DeathFramingTest, TheCameraGlidesOntoTheDeathViewPointInRealTimeWhileTimeFreezes) {
-    const Trace trace = testing_support::RunLevel(GetParam().buildIndex, {}, 25.0,
-                                                  {testing_support::MainCamera, ViewPoint});
+    const Trace trace =
+        testing_support::RunLevel(GetParam().buildIndex, {}, 25.0, {testing_support::MainCamera, ViewPoint});
     const std::vector<Json> deaths = trace.Of("death");
     ASSERT_FALSE(deaths.empty());
     ASSERT_EQ(deaths.front()["object"], "Hero/Player");
@@ -96,7 +97,8 @@ TEST_P(DeathFramingTest, TheFallingBodyLiesDownOnTheGroundNeitherLaunchedNorSink
         EXPECT_GE(height, 0.0f) << "frame " << Trace::Frame(pelvis[i]);
     }
     ASSERT_TRUE(standing.has_value());
-    EXPECT_LT(PositionOf(pelvis.back()).y - PositionOf(hero.back()).y, 0.5f * *standing) << "the body lies down";
+    EXPECT_LT(PositionOf(pelvis.back()).y - PositionOf(hero.back()).y, 0.5f * *standing)
+        << "the body lies down";
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, DeathFramingTest,

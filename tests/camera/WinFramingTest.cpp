@@ -19,17 +19,19 @@ using platform::Vec3;
 using testing_support::Trace;
 
 const std::string ShowcaseBody = "Hero/Showcase Body";
-constexpr double AfterVictory = 6.0;    // real seconds: by then the flight has snapped onto the win pose
-constexpr float FieldOfView = 60.0f;    // degrees, vertical: the main camera's
-constexpr float BodyHeight = 1.8f;      // world units, feet to crown of the humanoid
+constexpr double AfterVictory = 6.0;      // real seconds: by then the flight has snapped onto the win pose
+constexpr float FieldOfView = 60.0f;      // degrees, vertical: the main camera's
+constexpr float BodyHeight = 1.8f;        // world units, feet to crown of the humanoid
 constexpr float LeastScreenShare = 0.4f;  // of the portrait screen's height
 
 Vec3 PositionOf(const Json& watch) {
-    return {watch["position"][0].get<float>(), watch["position"][1].get<float>(), watch["position"][2].get<float>()};
+    return {watch["position"][0].get<float>(), watch["position"][1].get<float>(),
+            watch["position"][2].get<float>()};
 }
 Vec3 ForwardOf(const Json& watch) {
-    const platform::Quat rotation = platform::math::FromEuler(
-        {watch["rotation"][0].get<float>(), watch["rotation"][1].get<float>(), watch["rotation"][2].get<float>()});
+    const platform::Quat rotation =
+        platform::math::FromEuler({watch["rotation"][0].get<float>(), watch["rotation"][1].get<float>(),
+                                   watch["rotation"][2].get<float>()});
     return rotation * platform::math::Forward;
 }
 

@@ -32,25 +32,27 @@ protected:
             c.savedLevel, testing_support::GroupsOf(testing_support::ReadShippedScene(c.levelFile)));
         testing_support::TemporaryFolder folder;
         folder.Write("prefs.json", R"({"CurrentLevel": )" + std::to_string(c.savedLevel) + "}");
-        const std::vector<std::string> args = {"run",
-                                               "--scene",
-                                               "0",
-                                               "--seconds",
-                                               std::to_string(testing_support::LevelSeconds),
-                                               "--input",
-                                               folder.Write("taps.json", testing_support::InputScript(taps)).string(),
-                                               "--prefs",
-                                               (folder.Path() / "prefs.json").string(),
-                                               "--trace-kinds",
-                                               "scene,event,anim,active,routine",
-                                               "--trace",
-                                               "-"};
+        const std::vector<std::string> args = {
+            "run",
+            "--scene",
+            "0",
+            "--seconds",
+            std::to_string(testing_support::LevelSeconds),
+            "--input",
+            folder.Write("taps.json", testing_support::InputScript(taps)).string(),
+            "--prefs",
+            (folder.Path() / "prefs.json").string(),
+            "--trace-kinds",
+            "scene,event,anim,active,routine",
+            "--trace",
+            "-"};
         const testing_support::ProgramOutcome outcome = testing_support::RunProgram(args, folder);
         EXPECT_EQ(outcome.status, 0) << outcome.err;
         return {testing_support::JsonLines(outcome.out)};
     }
 
-    static std::vector<std::int64_t> FramesOfActive(const Trace& trace, const std::string& object, bool value) {
+    static std::vector<std::int64_t> FramesOfActive(const Trace& trace, const std::string& object,
+                                                    bool value) {
         std::vector<std::int64_t> frames;
         for (const Json& record : trace.Of("active")) {
             if (record["object"] == object && record["value"] == value) {
@@ -92,10 +94,9 @@ TEST_P(CombatTutorialScenarioTest, OnlyLevelOnesFirstPhaseShowsTheHint) {
     EXPECT_LT(gone[0], Trace::Frame(phases[1]));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Saves, CombatTutorialScenarioTest,
-    ::testing::Values(SavedLevelCase{"LevelOne", 1, "Level01.json", true},
-                      SavedLevelCase{"LevelTwo", 2, "Level02.json", false}),
-    testing_support::CaseName());
+INSTANTIATE_TEST_SUITE_P(Saves, CombatTutorialScenarioTest,
+                         ::testing::Values(SavedLevelCase{"LevelOne", 1, "Level01.json", true},
+                                           SavedLevelCase{"LevelTwo", 2, "Level02.json", false}),
+                         testing_support::CaseName());
 
 }  // namespace

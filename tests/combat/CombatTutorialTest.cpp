@@ -101,7 +101,8 @@ struct SilentRun {
     std::optional<int> saved;
 };
 
-class CombatTutorialSilenceTest : public CombatTutorialTest, public ::testing::WithParamInterface<SilentRun> {};
+class CombatTutorialSilenceTest : public CombatTutorialTest,
+                                  public ::testing::WithParamInterface<SilentRun> {};
 
 TEST_P(CombatTutorialSilenceTest, CombatPhasesAndADefeatShowNothing) {
     Start(GetParam().startScene, GetParam().saved);
