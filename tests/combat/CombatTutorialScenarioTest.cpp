@@ -43,7 +43,7 @@ protected:
             "--prefs",
             (folder.Path() / "prefs.json").string(),
             "--trace-kinds",
-            "scene,event,anim,active,routine",
+            "scene,event,anim,active,routine,death",
             "--trace",
             "-"};
         const testing_support::ProgramOutcome outcome = testing_support::RunProgram(args, folder);
@@ -87,6 +87,11 @@ TEST_P(CombatTutorialScenarioTest, OnlyLevelOnesFirstPhaseShowsTheHint) {
     EXPECT_EQ(hint, std::vector<std::int64_t>{firstPhase});
     ASSERT_EQ(disappear.size(), 1u);
     EXPECT_GT(disappear[0], firstPhase);
+    std::size_t killedUnderTheHint = 0;
+    for (const Json& death : trace.Of("death")) {
+        killedUnderTheHint += Trace::Frame(death) > firstPhase && Trace::Frame(death) <= disappear[0] ? 1 : 0;
+    }
+    EXPECT_EQ(killedUnderTheHint, 3u) << "the taps reach the tap surface through the hint's canvas";
     EXPECT_LT(disappear[0], Trace::Frame(phases[1])) << "hidden when the first phase ends";
     const std::vector<std::int64_t> gone = FramesOfActive(trace, Element, false);
     ASSERT_EQ(gone.size(), 1u) << "the element switches itself off once it has faded";
