@@ -292,6 +292,39 @@ def hazard_label():
     return canvas
 
 
+# The combat tutorial's pictures: a pointing hand whose fingertip sits at (0.40, 0.14) of its
+# picture, and the ring that pulses out from under the fingertip with each tap.
+
+TUTORIAL_FINGERTIP = (0.40, 0.14)
+
+
+def tutorial_hand_shapes(canvas, grow, color):
+    """The hand as capsules and an ellipse, each widened by `grow` (the outline pass draws it wider)."""
+    tip_x, tip_y = TUTORIAL_FINGERTIP
+    canvas.segment(tip_x, tip_y + 0.07, tip_x, 0.62, 0.15 + grow, color)
+    canvas.segment(0.55, 0.50, 0.55, 0.66, 0.14 + grow, color)
+    canvas.segment(0.69, 0.54, 0.69, 0.70, 0.13 + grow, color)
+    canvas.segment(0.81, 0.60, 0.81, 0.72, 0.11 + grow, color)
+    canvas.segment(0.34, 0.74, 0.20, 0.58, 0.13 + grow, color)
+    canvas.ellipse(0.58, 0.76, 0.25 + grow / 2, 0.18 + grow / 2, color)
+
+
+def tutorial_hand():
+    """A white pointing hand with a dark outline, index finger up, as on a tap hint."""
+    canvas = Canvas(128, CLEAR)
+    tutorial_hand_shapes(canvas, 0.07, INK)
+    tutorial_hand_shapes(canvas, 0.0, WHITE)
+    canvas.segment(0.46, 0.66, 0.46, 0.72, 0.02, (190, 190, 196, 255))
+    return canvas
+
+
+def tutorial_ring():
+    """A white ring on a clear ground; the animation scales and fades it."""
+    canvas = Canvas(128, CLEAR)
+    canvas.ring(0.5, 0.5, 0.42, 0.09, WHITE)
+    return canvas
+
+
 def main():
     OUT.mkdir(parents=True, exist_ok=True)
     for name, skin in SKINS.items():
@@ -308,6 +341,8 @@ def main():
     crate_face().write(OUT / "CrateFace.png")
     crate_plank().write(OUT / "CratePlank.png")
     hazard_label().write(OUT / "HazardLabel.png")
+    tutorial_hand().write(OUT / "TutorialHand.png")
+    tutorial_ring().write(OUT / "TutorialRing.png")
 
 
 if __name__ == "__main__":

@@ -17,6 +17,7 @@
 #include "characters/Target.h"
 #include "characters/TrainingDummy.h"
 #include "combat/AimPointsHandler.h"
+#include "combat/CombatTutorial.h"
 #include "combat/Player.h"
 #include "combat/PlayerAttackController.h"
 #include "combat/WeaponAnimEvents.h"
@@ -77,6 +78,7 @@ void RegisterGameTypes(platform::TypeRegistry& types) {
     types.Register<game::WaypointsHandler>("WaypointsHandler");
 
     types.Register<game::AimPointsHandler>("AimPointsHandler");
+    types.Register<game::CombatTutorial>("CombatTutorial");
     types.Register<game::PlayerAttackController>("PlayerAttackController");
     types.Register<game::WeaponAnimEvents>("WeaponAnimEvents");
     types.Register<game::WeaponAnimatorController>("WeaponAnimatorController");

@@ -97,6 +97,7 @@ void Player::ActivateShowcaseBody() {
 
 void Player::ActivateCombatBody() {
     ShowBody(false);
+    StandBodyAtFeet();
 }
 
 void Player::ShowBody(bool animated) {
@@ -113,6 +114,16 @@ void Player::LevelBody() {
     platform::Transform& body = _body->GetTransform();
     const platform::Vec3 euler = body.EulerAngles();
     body.SetEulerAngles({0.0f, euler.y, euler.z});
+}
+
+void Player::StandBodyAtFeet() {
+    if (_body == nullptr || _body->GetTransform().Parent() == nullptr) {
+        return;
+    }
+    platform::Transform& body = _body->GetTransform();
+    platform::Vec3 position = body.Position();
+    position.y = body.Parent()->Position().y;
+    body.SetPosition(position);
 }
 
 void Player::DeactivateBody() {

@@ -69,6 +69,10 @@ private:
     void ShowBody(bool animated);
     // Clears the body's pitch and keeps its heading and roll.
     void LevelBody();
+    // The view pitches the whole hero about its feet, which sinks or lifts a body standing behind
+    // the pivot; the frozen combat body goes back to the height of the feet (the hero's origin), for
+    // a ragdoll that starts inside the floor bursts out of it when it falls.
+    void StandBodyAtFeet();
     void SetDeathCamera();
 
     platform::AnimationController* _bodyAnimator = nullptr;

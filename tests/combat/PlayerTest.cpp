@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -158,6 +159,23 @@ TEST_F(PlayerTest, TheCombatBodyStandsFrozenWithoutGlassesAndLevel) {
     EXPECT_FALSE(Animator("Hero/Body").Enabled());
     testing_support::ExpectNear(Body().GetTransform().EulerAngles(), Vec3(0, 200, 5), 1e-3f,
                                 "body's Euler angles");
+}
+
+// The hero looks up at an enemy: the view pitches the whole hero about its feet, lowering the body
+// behind the pivot into the floor; the combat body stands back at the height of the feet.
+TEST_F(PlayerTest, TheCombatBodyStandsAtTheHeightOfTheHerosFeetWhateverTheViewsPitch) {
+    Load();
+    hub->StartGame();
+    platform::Transform& hero = Object("Hero").GetTransform();
+    hero.SetPosition({0, 2, 5});
+    hero.SetEulerAngles({-18, 30, 0});
+    const Vec3 before = Body().GetTransform().Position();
+    ASSERT_GT(std::abs(before.y - 2.0f), 0.1f) << "the pitched hero carries the body off its feet";
+    player->ActivateCombatBody();
+    const Vec3 after = Body().GetTransform().Position();
+    EXPECT_FLOAT_EQ(after.y, 2.0f);
+    EXPECT_FLOAT_EQ(after.x, before.x);
+    EXPECT_FLOAT_EQ(after.z, before.z);
 }
 
 struct BodyPlaceCase {
