@@ -40,6 +40,7 @@
 #include "ui/LevelTitle.h"
 #include "ui/Menu.h"
 #include "ui/MenusController.h"
+#include "ui/PauseMenu.h"
 #include "ui/SwapWeaponMenu.h"
 #include "ui/VictoryMenu.h"
 #include "weapons/BulletFiring.h"
@@ -124,6 +125,7 @@ void RegisterGameTypes(platform::TypeRegistry& types) {
     types.Register<game::Menu>("Menu");
     types.Register<game::DefeatMenu, game::Menu>("DefeatMenu");
     types.Register<game::MenusController>("MenusController");
+    types.Register<game::PauseMenu>("PauseMenu");
     types.Register<game::SwapWeaponMenu>("SwapWeaponMenu");
     types.Register<game::VictoryMenu, game::Menu>("VictoryMenu");
 }

@@ -47,7 +47,7 @@ std::vector<std::string> SplitList(const std::string& text) {
 // Every kind of record the program's trace writes (the trace table of the architecture notes).
 const std::vector<std::string> TraceKinds = {"scene", "event", "log",   "timescale", "active",
                                              "anim",  "text",  "prefs", "routine",   "physics",
-                                             "watch", "death", "end"};
+                                             "pause", "watch", "death", "end"};
 
 std::string Quoted(const std::filesystem::path& path) {
     return "'" + path.string() + "'";
