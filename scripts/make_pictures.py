@@ -325,6 +325,155 @@ def tutorial_ring():
     return canvas
 
 
+# The end-of-level screens and the pause: emotes shown big on the menus and white icons that the
+# buttons tint. Drawn at 192 pixels (icons at 128) so that they stay sharp at the size the phone
+# screen shows them.
+
+GREEN = (76, 200, 96, 255)
+SKY = (120, 196, 255, 255)
+PALE = (236, 226, 214, 255)
+BANDANA = (176, 30, 36, 255)
+TEAR = (110, 190, 255, 255)
+
+
+def rounded_rect(canvas, x0, y0, x1, y1, r, color):
+    def inside(x, y):
+        cx = min(max(x, x0 + r), x1 - r)
+        cy = min(max(y, y0 + r), y1 - r)
+        return math.hypot(x - cx, y - cy) <= r
+
+    canvas.fill(inside, color)
+
+
+def cheer_emote():
+    """The winning hero: a yellow face laughing with closed eyes, and two sparkles."""
+    canvas = Canvas(192, CLEAR)
+    canvas.ellipse(0.5, 0.54, 0.42, 0.42, OUTLINE)
+    canvas.ellipse(0.5, 0.54, 0.385, 0.385, YELLOW)
+    for cx in (0.35, 0.65):
+        canvas.ring(cx, 0.47, 0.08, 0.05, INK, 190.0, 350.0)
+    canvas.ellipse(0.5, 0.66, 0.2, 0.15, INK)
+    canvas.fill(lambda x, y: y < 0.62 and ((x - 0.5) / 0.21) ** 2 + ((y - 0.66) / 0.16) ** 2 <= 1.0, YELLOW)
+    canvas.ellipse(0.5, 0.75, 0.1, 0.05, RED)
+    for cx, cy, r in ((0.13, 0.14, 0.09), (0.87, 0.2, 0.065)):
+        canvas.triangle((cx - r, cy), (cx, cy - 0.3 * r), (cx + r, cy), YELLOW)
+        canvas.triangle((cx - r, cy), (cx, cy + 0.3 * r), (cx + r, cy), YELLOW)
+        canvas.triangle((cx, cy - r), (cx + 0.3 * r, cy), (cx, cy + r), YELLOW)
+        canvas.triangle((cx, cy - r), (cx - 0.3 * r, cy), (cx, cy + r), YELLOW)
+    return canvas
+
+
+def enemy_head(canvas):
+    """A tan face under a red bandana with its knot's tails, the brows drawn low and angry."""
+    skin = SKINS["Tan"] + (255,)
+    canvas.ellipse(0.5, 0.55, 0.41, 0.41, OUTLINE)
+    canvas.ellipse(0.5, 0.55, 0.375, 0.375, skin)
+    canvas.fill(lambda x, y: y < 0.36 and ((x - 0.5) / 0.39) ** 2 + ((y - 0.55) / 0.39) ** 2 <= 1.0, BANDANA)
+    canvas.triangle((0.84, 0.28), (0.98, 0.2), (0.95, 0.36), BANDANA)
+    canvas.triangle((0.84, 0.3), (0.99, 0.4), (0.88, 0.46), BANDANA)
+    canvas.segment(0.24, 0.4, 0.42, 0.46, 0.05, INK)
+    canvas.segment(0.58, 0.46, 0.76, 0.4, 0.05, INK)
+
+
+def smirk_emote():
+    """An enemy who won: half-shut eyes and a lopsided smirk."""
+    canvas = Canvas(192, CLEAR)
+    enemy_head(canvas)
+    for cx in (0.35, 0.65):
+        canvas.ellipse(cx, 0.53, 0.07, 0.05, WHITE)
+        canvas.ellipse(cx + 0.02, 0.545, 0.035, 0.035, INK)
+        canvas.segment(cx - 0.075, 0.515, cx + 0.075, 0.515, 0.03, OUTLINE)
+    canvas.ring(0.58, 0.62, 0.16, 0.05, INK, 20.0, 110.0)
+    canvas.segment(0.38, 0.72, 0.56, 0.775, 0.05, INK)
+    return canvas
+
+
+def laugh_emote():
+    """An enemy laughing at the loss: eyes squeezed shut, a wide open mouth and a tear of laughter."""
+    canvas = Canvas(192, CLEAR)
+    enemy_head(canvas)
+    for cx in (0.35, 0.65):
+        canvas.ring(cx, 0.56, 0.065, 0.045, INK, 190.0, 350.0)
+    canvas.ellipse(0.5, 0.72, 0.19, 0.13, INK)
+    canvas.fill(lambda x, y: y < 0.68 and ((x - 0.5) / 0.2) ** 2 + ((y - 0.72) / 0.14) ** 2 <= 1.0,
+                SKINS["Tan"] + (255,))
+    canvas.ellipse(0.5, 0.8, 0.09, 0.045, RED)
+    canvas.ellipse(0.84, 0.62, 0.045, 0.065, TEAR)
+    canvas.triangle((0.805, 0.6), (0.875, 0.6), (0.84, 0.5), TEAR)
+    return canvas
+
+
+def cry_emote():
+    """A hostage who died: a pale, sad face with tears streaming down."""
+    canvas = Canvas(192, CLEAR)
+    canvas.ellipse(0.5, 0.52, 0.42, 0.42, OUTLINE)
+    canvas.ellipse(0.5, 0.52, 0.385, 0.385, PALE)
+    canvas.segment(0.24, 0.37, 0.4, 0.32, 0.045, INK)
+    canvas.segment(0.6, 0.32, 0.76, 0.37, 0.045, INK)
+    for cx in (0.35, 0.65):
+        canvas.ring(cx, 0.5, 0.065, 0.045, INK, 10.0, 170.0)
+        canvas.segment(cx, 0.58, cx, 0.86, 0.07, TEAR)
+        canvas.ellipse(cx, 0.88, 0.05, 0.05, TEAR)
+    canvas.ring(0.5, 0.82, 0.15, 0.055, INK, 215.0, 325.0)
+    return canvas
+
+
+def pause_icon():
+    canvas = Canvas(128, CLEAR)
+    rounded_rect(canvas, 0.24, 0.18, 0.42, 0.82, 0.05, WHITE)
+    rounded_rect(canvas, 0.58, 0.18, 0.76, 0.82, 0.05, WHITE)
+    return canvas
+
+
+def play_icon():
+    canvas = Canvas(128, CLEAR)
+    canvas.triangle((0.28, 0.16), (0.84, 0.5), (0.28, 0.84), WHITE)
+    return canvas
+
+
+def restart_icon():
+    """An arrow three quarters round a circle, its head at the top pointing on clockwise."""
+    canvas = Canvas(128, CLEAR)
+    canvas.ring(0.5, 0.54, 0.3, 0.13, WHITE, 0.0, 280.0)
+    canvas.triangle((0.5, 0.06), (0.5, 0.42), (0.76, 0.24), WHITE)
+    return canvas
+
+
+def next_icon():
+    """A bold arrow pointing right."""
+    canvas = Canvas(128, CLEAR)
+    canvas.segment(0.14, 0.5, 0.6, 0.5, 0.2, WHITE)
+    canvas.triangle((0.5, 0.18), (0.9, 0.5), (0.5, 0.82), WHITE)
+    return canvas
+
+
+def skull_icon():
+    """A white skull with dark eyes, the kill count's mark."""
+    canvas = Canvas(128, CLEAR)
+    canvas.ellipse(0.5, 0.42, 0.36, 0.33, WHITE)
+    rounded_rect(canvas, 0.3, 0.55, 0.7, 0.86, 0.07, WHITE)
+    canvas.ellipse(0.36, 0.46, 0.095, 0.105, INK)
+    canvas.ellipse(0.64, 0.46, 0.095, 0.105, INK)
+    canvas.triangle((0.5, 0.58), (0.45, 0.67), (0.55, 0.67), INK)
+    for x in (0.4, 0.5, 0.6):
+        canvas.segment(x, 0.76, x, 0.86, 0.035, INK)
+    return canvas
+
+
+def end_of_level_pictures():
+    return {
+        "EmoteCheer.png": cheer_emote,
+        "EmoteEnemySmirk.png": smirk_emote,
+        "EmoteEnemyLaugh.png": laugh_emote,
+        "EmoteHostageCry.png": cry_emote,
+        "IconPause.png": pause_icon,
+        "IconPlay.png": play_icon,
+        "IconRestart.png": restart_icon,
+        "IconNext.png": next_icon,
+        "IconSkull.png": skull_icon,
+    }
+
+
 def main():
     OUT.mkdir(parents=True, exist_ok=True)
     for name, skin in SKINS.items():
@@ -343,6 +492,8 @@ def main():
     hazard_label().write(OUT / "HazardLabel.png")
     tutorial_hand().write(OUT / "TutorialHand.png")
     tutorial_ring().write(OUT / "TutorialRing.png")
+    for name, draw in end_of_level_pictures().items():
+        draw().write(OUT / name)
 
 
 if __name__ == "__main__":

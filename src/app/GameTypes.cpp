@@ -41,9 +41,14 @@
 #include "physics/RagdollController.h"
 #include "platform/data/TypeRegistry.h"
 #include "ui/CustomButton.h"
+#include "ui/DefeatMenu.h"
 #include "ui/LevelTitle.h"
+#include "ui/Menu.h"
+#include "ui/MenusController.h"
+#include "ui/PauseMenu.h"
 #include "ui/SwapWeaponButton.h"
 #include "ui/SwapWeaponMenu.h"
+#include "ui/VictoryMenu.h"
 #include "weapons/BulletFiring.h"
 #include "weapons/BulletPool.h"
 #include "weapons/BulletProjectile.h"
@@ -128,8 +133,13 @@ void RegisterGameTypes(platform::TypeRegistry& types) {
 
     types.Register<game::CustomButton>("CustomButton");
     types.Register<game::LevelTitle>("LevelTitle");
+    types.Register<game::Menu>("Menu");
+    types.Register<game::DefeatMenu, game::Menu>("DefeatMenu");
+    types.Register<game::MenusController>("MenusController");
+    types.Register<game::PauseMenu>("PauseMenu");
     types.Register<game::SwapWeaponButton>("SwapWeaponButton");
     types.Register<game::SwapWeaponMenu>("SwapWeaponMenu");
+    types.Register<game::VictoryMenu, game::Menu>("VictoryMenu");
 }
 
 }  // namespace app

@@ -17,7 +17,7 @@ namespace {
 // Every kind of record the program's trace writes (the trace table of the architecture notes).
 const std::vector<std::string> TraceKinds = {"scene", "event", "log",   "timescale", "active",
                                              "anim",  "text",  "prefs", "routine",   "physics",
-                                             "watch", "death", "bot",   "end"};
+                                             "pause", "watch", "death", "bot",   "end"};
 
 std::string Quoted(const std::filesystem::path& path) {
     return "'" + path.string() + "'";

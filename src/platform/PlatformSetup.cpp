@@ -1,5 +1,6 @@
 #include "platform/PlatformSetup.h"
 
+#include "platform/anim/AnimationController.h"
 #include "platform/anim/AnimationModule.h"
 #include "platform/anim/AnimationService.h"
 #include "platform/engine/Engine.h"
@@ -9,6 +10,7 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/RenderModule.h"
 #include "platform/render/RenderService.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/UiModule.h"
 #include "platform/ui/UiService.h"
 
@@ -27,6 +29,10 @@ void InstallPlatform(Engine& engine) {
     // Particle effects emit from, and their contacts read, the poses that animation wrote.
     engine.RunInPhase(FramePhase::Animation, animation);
     engine.RunInPhase(FramePhase::Animation, effects);
+    // A pause stops the world, not its menus: the controllers under a canvas keep animating.
+    animation.SetRunsWhilePaused([](const AnimationController& controller) {
+        return controller.Object().GetComponentInParent<Canvas>() != nullptr;
+    });
     // The live trails are recorded once everything has moved.
     engine.RunInPhase(FramePhase::EndOfFrame, render);
 }

@@ -206,7 +206,7 @@ TEST(CommandLine, PathsAndKindsThatCannotServeAreUsageErrorsNamingThem) {
         {{"validate", "--assets", here + "/nowhere"}, "--assets '" + here + "/nowhere': no such folder"},
         {{"run", "--input", script, "--trace-kinds", "scene,evnt"},
          "--trace-kinds: unknown kind 'evnt'; the kinds are "
-         "scene,event,log,timescale,active,anim,text,prefs,routine,physics,watch,death,bot,end"},
+         "scene,event,log,timescale,active,anim,text,prefs,routine,physics,pause,watch,death,bot,end"},
         {{"run", "--trace", noFolder}, "--trace '" + noFolder + "' cannot be written: No such file or directory"},
         {{"run", "--trace", here}, "--trace '" + here + "' cannot be written: Is a directory"},
     };
@@ -217,7 +217,7 @@ TEST(CommandLine, PathsAndKindsThatCannotServeAreUsageErrorsNamingThem) {
 // chosen alone.
 TEST(CommandLine, EveryKindTheProgramWritesCanBeSelected) {
     for (const std::string kind : {"scene", "event", "log", "timescale", "active", "anim", "text", "prefs",
-                                   "routine", "physics", "watch", "death", "bot", "end"}) {
+                                   "routine", "physics", "pause", "watch", "death", "bot", "end"}) {
         EXPECT_NO_THROW(ParseRunOptions({"--trace-kinds", kind}, false)) << kind;
     }
 }

@@ -349,7 +349,7 @@ TEST_F(LevelThreeHostage, ShootingTheHostageTakesItsEmoteAwayAndLosesTheLevelAft
     const std::int64_t phase = FirstPhase(3);
     const Trace trace = testing_support::RunLevel(3, {{phase + 20, std::string(Hostage) + testing_support::HeadTarget}},
                                                   20.0);
-    // OnHostageDie is raised only for a listener (the defeat screen), which these levels lack.
+    // OnHostageDie is raised only for a listener: the level canvas's defeat menu.
     ASSERT_FALSE(trace.Of("death").empty());
     EXPECT_EQ(trace.Of("death").front()["object"], Hostage);
     const std::int64_t death = Trace::Frame(trace.Of("death").front());

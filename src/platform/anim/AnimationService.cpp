@@ -23,13 +23,20 @@ void AnimationService::OnAnimation() {
     _pass = _controllers;
     for (std::size_t i = 0; i < _pass.size(); ++i) {
         AnimationController* controller = _pass[i];
-        if (controller == nullptr || !controller->IsLive()) {
+        if (controller == nullptr || !Advances(*controller)) {
             continue;
         }
         const bool realTime = controller->UpdateMode() == AnimationUpdateMode::RealTime;
         controller->Advance(realTime ? _time.RealDeltaTime() : _time.DeltaTime());
     }
     _pass.clear();
+}
+
+bool AnimationService::Advances(const AnimationController& controller) const {
+    if (!controller.IsLive()) {
+        return false;
+    }
+    return !_time.Paused() || (_runsWhilePaused && _runsWhilePaused(controller));
 }
 
 }  // namespace platform

@@ -125,7 +125,7 @@ void RoutineScheduler::Park(RoutineRun& run, Routine::Handle innermost, WaitKind
         return;
     }
     run.waitMark = _time.FrameCount();
-    run.waitStart = kind == WaitKind::RealSeconds ? _time.RealSinceStart() : _time.SinceStart();
+    run.waitStart = kind == WaitKind::RealSeconds ? _time.UnpausedRealSinceStart() : _time.SinceStart();
     _frameWaiters.push_back(handle);
 }
 
@@ -166,7 +166,7 @@ bool RoutineScheduler::IsDue(const RoutineRun& run) const {
         case WaitKind::ScaledSeconds:
             return _time.SinceStart() - run.waitStart + TimeTolerance >= run.waitSeconds;
         case WaitKind::RealSeconds:
-            return _time.RealSinceStart() - run.waitStart + TimeTolerance >= run.waitSeconds;
+            return _time.UnpausedRealSinceStart() - run.waitStart + TimeTolerance >= run.waitSeconds;
         case WaitKind::None:
         case WaitKind::NextPhysicsStep:
             break;

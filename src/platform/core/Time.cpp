@@ -26,13 +26,19 @@ void Time::SetFixedDeltaTime(float seconds) {
     TraceChange();
 }
 
-void Time::BeginFrame(double realDelta) {
+void Time::BeginFrame(double realDelta, bool paused) {
     realDelta = std::clamp(realDelta, 0.0, MaxFrameDelta);
+    _paused = paused;
     ++_frameCount;
     _frameRealDelta = static_cast<float>(realDelta);
-    _frameDelta = static_cast<float>(realDelta * _timeScale);
     _realSinceStart += realDelta;
-    _sinceStart += realDelta * _timeScale;
+    // The shared time scale stays as the combat set it; a pause only stops the clocks gathering.
+    const double scaledDelta = _paused ? 0.0 : realDelta * _timeScale;
+    _frameDelta = static_cast<float>(scaledDelta);
+    _sinceStart += scaledDelta;
+    if (!_paused) {
+        _unpausedRealSinceStart += realDelta;
+    }
     _deltaTime = _frameDelta;
     _realDeltaTime = _frameRealDelta;
 }

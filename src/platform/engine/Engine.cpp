@@ -55,11 +55,40 @@ void Engine::RunInPhase(FramePhase phase, EngineService& service) {
 //   LateFrame    the late every-frame calls, then the late services.
 //   EndOfFrame   the end-of-frame services (render bookkeeping), the keyboard's frame ends, and a
 //                requested scene load takes effect.
+// A paused frame keeps Input, the starts and services of Frame (so a panel shown by a click starts
+// and takes presses), the Animation services (which advance only the UI's controllers, and
+// particles by a delta of 0) and EndOfFrame; it runs no step and no pass of calls or routines.
 void Engine::Tick(double realDelta) {
-    _time.BeginFrame(realDelta);
+    _time.BeginFrame(realDelta, _paused);
     _trace.SetClock(_time.FrameCount(), _time.RealSinceStart(), _time.SinceStart());
     RunServices(FramePhase::Input);
 
+    if (_time.Paused()) {
+        RunPausedFrame();
+    } else {
+        RunWorldFrame();
+    }
+
+    RunServices(FramePhase::EndOfFrame);
+    _keyboard.EndFrame();
+    const Scene* before = _scenes.ActiveScene();
+    _scenes.ApplyPendingLoad();
+    if (_scenes.ActiveScene() != before) {
+        SetPaused(false);
+    }
+}
+
+void Engine::SetPaused(bool paused) {
+    if (paused == _paused) {
+        return;
+    }
+    _paused = paused;
+    if (_trace.Wants("pause")) {
+        _trace.Write("pause", {{"value", paused}});
+    }
+}
+
+void Engine::RunWorldFrame() {
     _lifecycle.FlushStarts();
     RunPhysicsSteps();
 
@@ -72,10 +101,12 @@ void Engine::Tick(double realDelta) {
 
     _lifecycle.LateFramePass();
     RunServices(FramePhase::LateFrame);
+}
 
-    RunServices(FramePhase::EndOfFrame);
-    _keyboard.EndFrame();
-    _scenes.ApplyPendingLoad();
+void Engine::RunPausedFrame() {
+    _lifecycle.FlushStarts();
+    RunServices(FramePhase::Frame);
+    RunServices(FramePhase::Animation);
 }
 
 void Engine::RunServices(FramePhase phase) {

@@ -100,6 +100,13 @@ public:
 
     // One frame of `realDelta` seconds (clamped to 1/3 s), phase by phase (listed in Engine.cpp).
     void Tick(double realDelta);
+
+    // The pause: from the next frame on, the world stands still (no physics step, no every-frame or
+    // late-frame call, no routine resumed, no scaled or waited time gathered, no animation but the
+    // UI's) while input, the UI's pointer dispatch and its click actions go on. The time scale is
+    // left alone. A scene load ends the pause. Each change is traced (`pause`, `value`).
+    void SetPaused(bool paused);
+    bool Paused() const { return _paused; }
     std::uint64_t PhysicsStepCount() const { return _physicsSteps; }
 
     // The single component of a type, or all of them, on objects active in the hierarchy of the
@@ -132,6 +139,10 @@ private:
 
     void RunServices(FramePhase phase);
     void RunPhysicsSteps();
+    // The world's part of a frame, in its phases: steps, every-frame calls, routines, animation.
+    void RunWorldFrame();
+    // A paused frame's part: the UI's input and animation only.
+    void RunPausedFrame();
     // Past the step cap: the frame's remaining scaled time is let go and traced.
     void DropPhysicsBacklog(int stepsRun);
 
@@ -156,6 +167,7 @@ private:
     Component* _mainCamera = nullptr;
     double _physicsAccumulator = 0.0;
     std::uint64_t _physicsSteps = 0;
+    bool _paused = false;  // as asked; each frame takes it as it begins
 };
 
 }  // namespace platform
