@@ -80,7 +80,7 @@ Outcome Play(const LevelRun& run) {
                              "--trace", "-"});
     const testing_support::ProgramOutcome outcome = testing_support::RunProgram(args, folder);
     EXPECT_EQ(outcome.status, 0) << outcome.err;
-    EXPECT_EQ(outcome.err, "") << "every tap and click lands";
+    testing_support::ExpectOnlyTheOutcomeLine(outcome.err);
     return {{testing_support::JsonLines(outcome.out)},
             Json::parse(testing_support::ReadFile(folder.Path() / "prefs.json"))};
 }

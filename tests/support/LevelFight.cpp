@@ -182,10 +182,7 @@ Trace RunLevel(int buildIndex, const std::vector<Tap>& taps, double seconds, con
     }
     const ProgramOutcome outcome = RunProgram(args, folder);
     EXPECT_EQ(outcome.status, 0) << outcome.err;
-    // The run's one line on standard error is its outcome; any other is a tap that missed the screen.
-    const std::vector<std::string> lines = Lines(outcome.err);
-    EXPECT_EQ(lines.size(), 1u) << "every tap lands on the screen:\n" << outcome.err;
-    EXPECT_TRUE(!lines.empty() && lines[0].rfind("outcome: ", 0) == 0) << outcome.err;
+    ExpectOnlyTheOutcomeLine(outcome.err);
     return {JsonLines(outcome.out)};
 }
 

@@ -6,6 +6,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <gtest/gtest.h>
+
 namespace testing_support {
 
 namespace {
@@ -66,6 +68,12 @@ std::vector<platform::Json> JsonLines(const std::string& text) {
         values.push_back(platform::Json::parse(line));
     }
     return values;
+}
+
+void ExpectOnlyTheOutcomeLine(const std::string& err) {
+    const std::vector<std::string> lines = Lines(err);
+    EXPECT_EQ(lines.size(), 1u) << err;
+    EXPECT_TRUE(!lines.empty() && lines[0].rfind("outcome: ", 0) == 0) << err;
 }
 
 }  // namespace testing_support

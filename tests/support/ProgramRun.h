@@ -29,5 +29,8 @@ std::string ReadFile(const std::filesystem::path& file);
 std::vector<std::string> Lines(const std::string& text);
 // One JSON value a line, as the trace writes them.
 std::vector<platform::Json> JsonLines(const std::string& text);
+// A `run` writes one line on standard error, its outcome ("outcome: victory, ..."); any other line
+// is something that went wrong, such as a scripted tap that missed the screen.
+void ExpectOnlyTheOutcomeLine(const std::string& err);
 
 }  // namespace testing_support
