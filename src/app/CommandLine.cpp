@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/MapCommand.h"
 #include "app/ObjectDescription.h"
 #include "app/OptionParser.h"
 #include "app/Options.h"
@@ -24,6 +25,7 @@ commands:
   inspect    run like `run`, then print the reflected fields of objects as JSON
   validate   load every scene and template of files or folders and report every error
   roll-look  roll random character looks into a scene file and store them there
+  map        draw a top-down map of a level into a PNG
   help       show this text
   version    print the program's version (also --version)
 
@@ -158,6 +160,13 @@ int RunCommandLine(int argc, char** argv) {
                 return 0;
             }
             return RollLookCommand(args);
+        }
+        if (command == "map") {
+            if (WantsHelp(args)) {
+                std::cout << MapHelp;
+                return 0;
+            }
+            return MapCommand(args);
         }
         throw UsageError{"unknown command '" + command + "'; try `stillshot help`"};
     } catch (const UsageError& error) {

@@ -13,7 +13,6 @@
 #define STBTT_STATIC
 #include <stb/stb_truetype.h>
 
-
 namespace frontend {
 
 namespace {

@@ -1,0 +1,468 @@
+#include "app/MapPainter.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+
+#include "frontend/FontFace.h"
+
+namespace app {
+
+namespace {
+
+constexpr platform::Color Ground{0.086f, 0.110f, 0.149f, 1.0f};
+constexpr platform::Color Casing{0.04f, 0.05f, 0.07f, 1.0f};
+constexpr platform::Color Ink{0.93f, 0.94f, 0.96f, 1.0f};
+constexpr platform::Color SoftInk{0.62f, 0.66f, 0.72f, 1.0f};
+constexpr platform::Color DiscInk{0.08f, 0.09f, 0.12f, 1.0f};
+constexpr platform::Color White = platform::Color::White();
+
+constexpr float ReferenceHeight = 1920.0f;  // pixels: the height at which sizes are as written
+constexpr float PaddingMetres = 4.0f;       // world units around what the map shows
+constexpr float SmallestExtent = 12.0f;     // world units across, so a tiny scene is not blown up
+constexpr float LegendWidth = 380.0f;       // reference pixels
+constexpr float Margin = 48.0f;             // reference pixels
+
+struct Bounds {
+    platform::Vec2 low{std::numeric_limits<float>::max()};
+    platform::Vec2 high{std::numeric_limits<float>::lowest()};
+
+    void Add(platform::Vec3 world) {
+        low = glm::min(low, platform::Vec2{world.x, world.z});
+        high = glm::max(high, platform::Vec2{world.x, world.z});
+    }
+    bool Empty() const { return low.x > high.x; }
+};
+
+// What the map frames: the route and the marks; the scenery only when there are neither (a ground
+// plane may reach far beyond the level).
+Bounds Framed(const LevelMap& map) {
+    Bounds bounds;
+    for (const RouteStop& stop : map.Route()) {
+        bounds.Add(stop.position);
+        for (const platform::Vec3& point : stop.path) {
+            bounds.Add(point);
+        }
+    }
+    for (const MapMark& mark : map.Marks()) {
+        bounds.Add(mark.position);
+    }
+    if (bounds.Empty()) {
+        for (const Footprint& footprint : map.Footprints()) {
+            for (const platform::Vec2& corner : footprint.outline) {
+                bounds.Add({corner.x, 0.0f, corner.y});
+            }
+        }
+    }
+    if (bounds.Empty()) {
+        bounds.Add(platform::Vec3{0.0f});
+    }
+    const platform::Vec2 centre = (bounds.low + bounds.high) * 0.5f;
+    const platform::Vec2 half =
+        glm::max((bounds.high - bounds.low) * 0.5f + PaddingMetres, platform::Vec2{SmallestExtent * 0.5f});
+    return {centre - half, centre + half};
+}
+
+std::vector<platform::Vec2> Projected(const MapProjection& projection,
+                                      const std::vector<platform::Vec3>& points) {
+    std::vector<platform::Vec2> pixels;
+    pixels.reserve(points.size());
+    for (const platform::Vec3& point : points) {
+        pixels.push_back(projection.ToPixel(point));
+    }
+    return pixels;
+}
+
+// A world direction on the picture, unit; straight up when it has no horizontal part.
+platform::Vec2 OnPicture(platform::Vec3 direction) {
+    const platform::Vec2 flat{direction.x, -direction.z};
+    const float length = glm::length(flat);
+    return length > 1e-6f ? flat / length : platform::Vec2{0.0f, -1.0f};
+}
+
+platform::Color Scaled(platform::Color color, float k) {
+    return {std::min(color.r * k, 1.0f), std::min(color.g * k, 1.0f), std::min(color.b * k, 1.0f), 1.0f};
+}
+
+// Scenery is drawn in its material's colour, greyed so that the route stands out, and lighter the
+// higher its top: floors dark, ledges and walls brighter.
+platform::Color SceneryColor(const Footprint& footprint) {
+    const platform::Color greyed = platform::Lerp(footprint.color, {0.5f, 0.52f, 0.56f, 1.0f}, 0.55f);
+    return Scaled(greyed, 0.42f + 0.09f * std::clamp(footprint.top, 0.0f, 5.0f));
+}
+
+std::string Plural(int count, const char* one, const char* many) {
+    return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+// The longest of 1, 2, 5 × 10^k metres not over `metres`.
+float RoundLength(float metres) {
+    float decade = std::pow(10.0f, std::floor(std::log10(std::max(metres, 1e-3f))));
+    for (const float step : {5.0f, 2.0f, 1.0f}) {
+        if (step * decade <= metres) {
+            return step * decade;
+        }
+    }
+    return decade;
+}
+
+}  // namespace
+
+struct MapPainter::Layout {
+    float unit = 1.0f;  // pixels of a reference pixel
+    int width = 0;
+    int height = 0;
+    float legendLeft = 0.0f;
+    float legendWidth = 0.0f;
+};
+
+platform::Color MapPainter::StrokeColor(RouteStroke stroke) {
+    switch (stroke) {
+        case RouteStroke::BezierCurve:
+            return {1.0f, 0.80f, 0.18f, 1.0f};  // yellow
+        case RouteStroke::Jump:
+            return {0.25f, 0.80f, 1.0f, 1.0f};  // sky blue
+        case RouteStroke::WallRight:
+            return {1.0f, 0.32f, 0.78f, 1.0f};  // pink
+        case RouteStroke::WallLeft:
+            return {0.63f, 0.52f, 1.0f, 1.0f};  // violet
+        default:
+            return {0.96f, 0.96f, 0.90f, 1.0f};  // white
+    }
+}
+
+platform::Color MapPainter::MarkColor(MapMarkKind kind) {
+    switch (kind) {
+        case MapMarkKind::Hostage:
+            return {0.22f, 0.80f, 0.33f, 1.0f};
+        case MapMarkKind::Barrel:
+            return {1.0f, 0.55f, 0.08f, 1.0f};
+        case MapMarkKind::Box:
+            return {0.64f, 0.42f, 0.22f, 1.0f};
+        default:
+            return {0.95f, 0.20f, 0.18f, 1.0f};
+    }
+}
+
+MapPicture MapPainter::Paint(const LevelMap& map, int height) {
+    Layout layout;
+    layout.height = height;
+    layout.unit = std::max(static_cast<float>(height) / ReferenceHeight, 0.3f);
+    const float margin = Margin * layout.unit;
+    const Bounds framed = Framed(map);
+    const platform::Vec2 extent = framed.high - framed.low;
+    // The whole length fits the height; a level wider than twice the height is shrunk to fit that.
+    const float mapHeight = static_cast<float>(height) - 2.0f * margin;
+    const float pixelsPerMetre = std::min(mapHeight / extent.y, 2.0f * static_cast<float>(height) / extent.x);
+    const float mapWidth = extent.x * pixelsPerMetre;
+    layout.legendLeft = margin * 2.0f + mapWidth;
+    layout.legendWidth = LegendWidth * layout.unit;
+    layout.width = static_cast<int>(std::ceil(layout.legendLeft + layout.legendWidth + margin));
+
+    MapPicture picture{MapRaster(layout.width, height, Ground), {}, {}};
+    picture.projection.minX = framed.low.x;
+    picture.projection.maxZ = framed.high.y;
+    picture.projection.origin = {margin, (static_cast<float>(height) - extent.y * pixelsPerMetre) * 0.5f};
+    picture.projection.pixelsPerMetre = pixelsPerMetre;
+
+    DrawScenery(map, picture);
+    DrawRoute(map, picture, layout.unit);
+    DrawMarks(map, picture, layout.unit);
+    // Last, so that a mark on a waypoint never hides its number.
+    for (const RouteStop& stop : map.Route()) {
+        DrawWaypointDisc(picture, picture.projection.ToPixel(stop.position), std::to_string(stop.number),
+                         layout.unit);
+    }
+    DrawLegend(map, picture, layout);
+    return picture;
+}
+
+void MapPainter::DrawScenery(const LevelMap& map, MapPicture& picture) const {
+    for (const Footprint& footprint : map.Footprints()) {
+        std::vector<platform::Vec2> outline;
+        for (const platform::Vec2& corner : footprint.outline) {
+            outline.push_back(picture.projection.ToPixel({corner.x, 0.0f, corner.y}));
+        }
+        const platform::Color fill = SceneryColor(footprint);
+        picture.raster.FillPolygon(outline, fill);
+        outline.push_back(outline.front());
+        picture.raster.StrokeLine(outline, 1.0f, Scaled(fill, 1.3f));
+    }
+}
+
+void MapPainter::DrawRoute(const LevelMap& map, MapPicture& picture, float unit) const {
+    const MapProjection& projection = picture.projection;
+    // Every casing before any colour, so that the joints between segments stay clean.
+    for (const RouteStop& stop : map.Route()) {
+        picture.raster.StrokeLine(Projected(projection, stop.path), 11.0f * unit, Casing);
+    }
+    for (const RouteStop& stop : map.Route()) {
+        picture.raster.StrokeLine(Projected(projection, stop.path), 6.0f * unit, StrokeColor(stop.stroke));
+    }
+    for (const RouteStop& stop : map.Route()) {
+        if (stop.stroke != RouteStroke::Jump) {
+            continue;
+        }
+        // The ends are the waypoints, which have discs of their own.
+        for (std::size_t i = 1; i + 1 < stop.path.size(); ++i) {
+            const platform::Vec2 at = projection.ToPixel(stop.path[i]);
+            picture.raster.FillDisc(at, 5.0f * unit, Casing);
+            picture.raster.FillDisc(at, 3.2f * unit, White);
+        }
+    }
+    for (const RouteStop& stop : map.Route()) {
+        if (!stop.attackPoint) {
+            continue;
+        }
+        const platform::Vec2 at = projection.ToPixel(*stop.attackPoint);
+        const platform::Vec2 along = OnPicture(stop.attackDirection);
+        const platform::Vec2 across = platform::Vec2{-along.y, along.x} * (15.0f * unit);
+        picture.raster.StrokeLine({at - across, at + across}, 9.0f * unit, White);
+        picture.raster.StrokeLine({at - across, at + across}, 5.0f * unit, MapPainter::AttackColor());
+    }
+}
+
+void MapPainter::DrawWaypointDisc(MapPicture& picture, platform::Vec2 at, const std::string& number,
+                                  float unit) const {
+    const float radius = 13.0f * unit;
+    picture.raster.FillDisc(at, radius + 2.5f * unit, Casing);
+    picture.raster.FillDisc(at, radius, White);
+    DrawText(picture, number, 15.0f * unit, at - radius, at + radius, platform::TextAlignment::MiddleCenter,
+             DiscInk);
+}
+
+void MapPainter::DrawMarks(const LevelMap& map, MapPicture& picture, float unit) const {
+    for (const MapMark& mark : map.Marks()) {
+        DrawMark(picture.raster, mark.kind, picture.projection.ToPixel(mark.position),
+                 OnPicture(mark.forward), unit);
+    }
+}
+
+void MapPainter::DrawMark(MapRaster& raster, MapMarkKind kind, platform::Vec2 at, platform::Vec2 facing,
+                          float unit) const {
+    const platform::Color color = MarkColor(kind);
+    const platform::Vec2 side{-facing.y, facing.x};
+    switch (kind) {
+        case MapMarkKind::Enemy: {
+            // A wedge pointing the way the enemy faces.
+            const float size = 11.0f * unit;
+            const std::vector<platform::Vec2> wedge{
+                at + facing * (size * 1.3f), at - facing * size + side * size, at - facing * (size * 0.45f),
+                at - facing * size - side * size};
+            std::vector<platform::Vec2> rim = wedge;
+            rim.push_back(wedge.front());
+            raster.StrokeLine(rim, 4.0f * unit, Casing);
+            raster.FillPolygon(wedge, color);
+            break;
+        }
+        case MapMarkKind::Hostage: {
+            const float radius = 10.0f * unit;
+            raster.FillDisc(at, radius + 2.0f * unit, Casing);
+            raster.FillDisc(at, radius, color);
+            const float arm = radius * 0.6f;
+            raster.StrokeLine({at - platform::Vec2{arm, 0.0f}, at + platform::Vec2{arm, 0.0f}}, 3.0f * unit,
+                              White);
+            raster.StrokeLine({at - platform::Vec2{0.0f, arm}, at + platform::Vec2{0.0f, arm}}, 3.0f * unit,
+                              White);
+            break;
+        }
+        case MapMarkKind::Barrel: {
+            const float radius = 8.0f * unit;
+            raster.FillDisc(at, radius + 2.0f * unit, Casing);
+            raster.FillDisc(at, radius, color);
+            raster.FillDisc(at, radius * 0.4f, Scaled(color, 0.6f));
+            break;
+        }
+        case MapMarkKind::Box: {
+            const float half = 7.5f * unit;
+            const std::vector<platform::Vec2> square{at + (facing + side) * half, at + (facing - side) * half,
+                                                     at - (facing + side) * half,
+                                                     at - (facing - side) * half};
+            std::vector<platform::Vec2> rim = square;
+            rim.push_back(square.front());
+            raster.StrokeLine(rim, 4.0f * unit, Casing);
+            raster.FillPolygon(square, color);
+            raster.StrokeLine({square[0], square[2]}, 1.5f * unit, Scaled(color, 0.65f));
+            break;
+        }
+    }
+}
+
+void MapPainter::DrawLegend(const LevelMap& map, MapPicture& picture, const Layout& layout) const {
+    const float u = layout.unit;
+    const float left = layout.legendLeft;
+    const float right = left + layout.legendWidth;
+    float top = Margin * u;
+    const std::string title = map.BuildIndex() > 0 ? "Level " + std::to_string(map.BuildIndex()) : map.Name();
+    DrawText(picture, title, 40.0f * u, {left, top}, {right, top + 48.0f * u},
+             platform::TextAlignment::UpperLeft, Ink);
+    top += 52.0f * u;
+    DrawText(picture, map.Name() + ", seen from above", 19.0f * u, {left, top}, {right, top + 24.0f * u},
+             platform::TextAlignment::UpperLeft, SoftInk);
+    top += 56.0f * u;
+
+    // The forward arrow.
+    const platform::Vec2 arrowBase{left + 18.0f * u, top + 62.0f * u};
+    const platform::Vec2 arrowTip{left + 18.0f * u, top};
+    picture.raster.StrokeLine({arrowBase, arrowTip + platform::Vec2{0.0f, 12.0f * u}}, 5.0f * u, Ink);
+    picture.raster.FillPolygon({arrowTip, arrowTip + platform::Vec2{-12.0f * u, 22.0f * u},
+                                arrowTip + platform::Vec2{12.0f * u, 22.0f * u}},
+                               Ink);
+    DrawText(picture, "forward (+z)", 21.0f * u, {left + 46.0f * u, top + 6.0f * u}, {right, top + 56.0f * u},
+             platform::TextAlignment::MiddleLeft, Ink);
+    top += 96.0f * u;
+    top = DrawScaleBar(picture, layout, top) + 40.0f * u;
+
+    const float rowHeight = 40.0f * u;
+    const float textLeft = left + 64.0f * u;
+    const auto row = [&](const std::string& text) {
+        DrawText(picture, text, 21.0f * u, {textLeft, top}, {right, top + rowHeight},
+                 platform::TextAlignment::MiddleLeft, Ink);
+        const platform::Vec2 symbol{left + 26.0f * u, top + rowHeight * 0.5f};
+        top += rowHeight;
+        return symbol;
+    };
+    DrawText(picture, "Route", 23.0f * u, {left, top}, {right, top + rowHeight},
+             platform::TextAlignment::MiddleLeft, SoftInk);
+    top += rowHeight;
+    const std::array<std::pair<RouteStroke, const char*>, 5> strokes{
+        {{RouteStroke::Floor, "floor"},
+         {RouteStroke::BezierCurve, "Bézier curve"},
+         {RouteStroke::Jump, "jump, dots: samples"},
+         {RouteStroke::WallRight, "right wall"},
+         {RouteStroke::WallLeft, "left wall"}}};
+    for (const auto& [stroke, text] : strokes) {
+        const platform::Vec2 at = row(text);
+        const std::vector<platform::Vec2> sample{at - platform::Vec2{20.0f * u, 0.0f},
+                                                 at + platform::Vec2{20.0f * u, 0.0f}};
+        picture.raster.StrokeLine(sample, 11.0f * u, Casing);
+        picture.raster.StrokeLine(sample, 6.0f * u, StrokeColor(stroke));
+        if (stroke == RouteStroke::Jump) {
+            picture.raster.FillDisc(at, 5.0f * u, Casing);
+            picture.raster.FillDisc(at, 3.2f * u, White);
+        }
+    }
+    DrawWaypointDisc(picture, row("waypoint, in route order"), "1", u);
+    {
+        const platform::Vec2 at = row("combat may begin");
+        const std::vector<platform::Vec2> sample{at - platform::Vec2{20.0f * u, 0.0f},
+                                                 at + platform::Vec2{20.0f * u, 0.0f}};
+        picture.raster.StrokeLine(sample, 11.0f * u, Casing);
+        picture.raster.StrokeLine(sample, 6.0f * u, StrokeColor(RouteStroke::Floor));
+        const platform::Vec2 across{0.0f, 15.0f * u};
+        picture.raster.StrokeLine({at - across, at + across}, 9.0f * u, White);
+        picture.raster.StrokeLine({at - across, at + across}, 5.0f * u, MapPainter::AttackColor());
+    }
+    top += rowHeight * 0.5f;
+    DrawText(picture, "Marks", 23.0f * u, {left, top}, {right, top + rowHeight},
+             platform::TextAlignment::MiddleLeft, SoftInk);
+    top += rowHeight;
+    const platform::Vec2 up{0.0f, -1.0f};
+    DrawMark(picture.raster, MapMarkKind::Enemy, row("enemy, pointing where it faces"), up, u);
+    DrawMark(picture.raster, MapMarkKind::Hostage, row("hostage"), up, u);
+    DrawMark(picture.raster, MapMarkKind::Barrel, row("barrel"), up, u);
+    DrawMark(picture.raster, MapMarkKind::Box, row("box"), up, u);
+    DrawText(picture, "scenery: lighter is higher", 19.0f * u, {left, top}, {right, top + rowHeight},
+             platform::TextAlignment::MiddleLeft, SoftInk);
+    top += rowHeight * 1.5f;
+
+    int counts[4] = {0, 0, 0, 0};
+    for (const MapMark& mark : map.Marks()) {
+        ++counts[static_cast<int>(mark.kind)];
+    }
+    float length = 0.0f;
+    for (const RouteStop& stop : map.Route()) {
+        for (std::size_t i = 1; i < stop.path.size(); ++i) {
+            length += glm::distance(stop.path[i - 1], stop.path[i]);
+        }
+    }
+    int fights = 0;
+    for (const RouteStop& stop : map.Route()) {
+        fights += stop.attackPoint ? 1 : 0;
+    }
+    const std::array<std::string, 4> summary{
+        Plural(static_cast<int>(map.Route().size()), "waypoint", "waypoints") + ", " +
+            std::to_string(static_cast<int>(std::lround(length))) + " m",
+        Plural(fights, "fight", "fights") + ", " + Plural(counts[0], "enemy", "enemies"),
+        Plural(counts[1], "hostage", "hostages"),
+        Plural(counts[2], "barrel", "barrels") + ", " + Plural(counts[3], "box", "boxes")};
+    for (const std::string& line : summary) {
+        DrawText(picture, line, 21.0f * u, {left, top}, {right, top + 30.0f * u},
+                 platform::TextAlignment::MiddleLeft, Ink);
+        top += 30.0f * u;
+    }
+}
+
+float MapPainter::DrawScaleBar(MapPicture& picture, const Layout& layout, float top) const {
+    const float u = layout.unit;
+    const float ppm = picture.projection.pixelsPerMetre;
+    const float metres = RoundLength((layout.legendWidth - 90.0f * u) / ppm);
+    const float length = metres * ppm;
+    const float left = layout.legendLeft + 8.0f * u;
+    const float barTop = top + 30.0f * u;
+    const float barHeight = 10.0f * u;
+    // Five blocks, alternately filled, as on a printed map.
+    for (int block = 0; block < 5; ++block) {
+        const float x0 = left + length * static_cast<float>(block) / 5.0f;
+        const float x1 = left + length * static_cast<float>(block + 1) / 5.0f;
+        const std::vector<platform::Vec2> rect{
+            {x0, barTop}, {x1, barTop}, {x1, barTop + barHeight}, {x0, barTop + barHeight}};
+        picture.raster.FillPolygon(rect, block % 2 == 0 ? Ink : Casing);
+    }
+    const std::vector<platform::Vec2> frame{{left, barTop},
+                                            {left + length, barTop},
+                                            {left + length, barTop + barHeight},
+                                            {left, barTop + barHeight},
+                                            {left, barTop}};
+    picture.raster.StrokeLine(frame, 1.5f * u, Ink);
+    char text[32];
+    std::snprintf(text, sizeof text, "%g m", static_cast<double>(metres));
+    DrawText(picture, "0", 19.0f * u, {left - 20.0f * u, top}, {left + 20.0f * u, barTop - 4.0f * u},
+             platform::TextAlignment::LowerCenter, Ink);
+    DrawText(picture, text, 19.0f * u, {left + length - 60.0f * u, top},
+             {left + length + 60.0f * u, barTop - 4.0f * u}, platform::TextAlignment::LowerCenter, Ink);
+    return barTop + barHeight;
+}
+
+void MapPainter::DrawText(MapPicture& picture, const std::string& text, float pixelHeight,
+                          platform::Vec2 topLeft, platform::Vec2 bottomRight,
+                          platform::TextAlignment alignment, platform::Color color) const {
+    const float height = static_cast<float>(picture.raster.Height());
+    // The font lays out from the bottom-left corner, y up; the picture runs y down.
+    const platform::Rect box{{topLeft.x, height - bottomRight.y}, {bottomRight.x, height - topLeft.y}};
+    const frontend::GlyphRun run = _font.Arrange(text, pixelHeight, box, alignment);
+    if (run.bakedHeight == 0) {
+        return;
+    }
+    const frontend::GlyphSheet& sheet = _font.Sheet(run.bakedHeight);
+    const float side = static_cast<float>(sheet.side);
+    for (const frontend::GlyphQuad& glyph : run.glyphs) {
+        const int x0 = static_cast<int>(std::lround(glyph.rect.min.x));
+        const int y0 = static_cast<int>(std::lround(height - glyph.rect.max.y));
+        const int columns = static_cast<int>(std::lround(glyph.rect.max.x - glyph.rect.min.x));
+        const int rows = static_cast<int>(std::lround(glyph.rect.max.y - glyph.rect.min.y));
+        const float texelsAcross = (glyph.uvBottomRight.x - glyph.uvTopLeft.x) * side;
+        const float texelsDown = (glyph.uvBottomRight.y - glyph.uvTopLeft.y) * side;
+        for (int row = 0; row < rows; ++row) {
+            for (int column = 0; column < columns; ++column) {
+                // Nearest texel: glyphs are laid out one texel a pixel up to the largest baked height.
+                const int s = std::min(static_cast<int>(glyph.uvTopLeft.x * side +
+                                                        (static_cast<float>(column) + 0.5f) * texelsAcross /
+                                                            static_cast<float>(columns)),
+                                       sheet.side - 1);
+                const int t = std::min(
+                    static_cast<int>(glyph.uvTopLeft.y * side + (static_cast<float>(row) + 0.5f) *
+                                                                    texelsDown / static_cast<float>(rows)),
+                    sheet.side - 1);
+                const std::uint8_t coverage =
+                    sheet.coverage[static_cast<std::size_t>(t) * static_cast<std::size_t>(sheet.side) +
+                                   static_cast<std::size_t>(s)];
+                picture.raster.Blend(x0 + column, y0 + row, coverage / 255.0f, color);
+            }
+        }
+    }
+    picture.labels.push_back({text, (topLeft + bottomRight) * 0.5f});
+}
+
+}  // namespace app
