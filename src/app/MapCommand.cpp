@@ -21,6 +21,8 @@ namespace {
 constexpr int SmallestSize = 256;
 constexpr int LargestSize = 8192;
 constexpr double FirstFrameSeconds = 1.0 / 60.0;
+// Scenes that load another one at once are followed this far, so that two loading each other end.
+constexpr int MostLoadsFollowed = 4;
 
 int ParseSizeOption(const std::string& text, const std::string& option) {
     int value = 0;
@@ -68,12 +70,24 @@ void CheckOut(const std::filesystem::path& out) {
     }
 }
 
+// Runs the first frame of the loaded scene, which starts it. A scene that loads another in that frame
+// (the manager scene opens the saved level) hands over to it, and the new one gets its first frame.
+const platform::Scene* StartedScene(platform::Engine& engine) {
+    const platform::Scene* scene = nullptr;
+    for (int load = 0; load < MostLoadsFollowed && scene != engine.Scenes().ActiveScene(); ++load) {
+        scene = engine.Scenes().ActiveScene();
+        engine.Tick(FirstFrameSeconds);
+    }
+    return engine.Scenes().ActiveScene();
+}
+
 }  // namespace
 
 const char* const MapHelp =
     R"(usage: stillshot map --out FILE.png [--scene INDEX|FILE] [--size PX] [--assets DIR]
 
-Loads a level as a run does (its first frame: the waypoints compute their paths) and draws a top-down
+Loads a level as a run does (its first frame: the waypoints compute their paths; the manager scene
+hands over to the level it opens) and draws a top-down
 map of it into a PNG, without a window: the route coloured by surface and shape, the waypoints
 numbered in route order, a jump's samples as dots, where combat may begin on each fighting segment,
 enemies, hostages, barrels and boxes, the scenery shaded by height, forward (+z) up, a scale bar in
@@ -126,8 +140,7 @@ int MapCommand(const std::vector<std::string>& args) {
     if (!LoadStartScene(*engine, options.scene, std::cerr)) {
         return 1;
     }
-    engine->Tick(FirstFrameSeconds);
-    const platform::Scene* scene = engine->Scenes().ActiveScene();
+    const platform::Scene* scene = StartedScene(*engine);
     const LevelMap map = LevelMap::Read(*scene, engine->Types());
 
     std::string error;

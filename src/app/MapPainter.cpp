@@ -152,9 +152,9 @@ MapPicture MapPainter::Paint(const LevelMap& map, int height) {
     const float margin = Margin * layout.unit;
     const Bounds framed = Framed(map);
     const platform::Vec2 extent = framed.high - framed.low;
-    // The whole length fits the height; a level wider than twice the height is shrunk to fit that.
+    // The whole length fits the height; a level wider than long is shrunk to a square map.
     const float mapHeight = static_cast<float>(height) - 2.0f * margin;
-    const float pixelsPerMetre = std::min(mapHeight / extent.y, 2.0f * static_cast<float>(height) / extent.x);
+    const float pixelsPerMetre = std::min(mapHeight / extent.y, mapHeight / extent.x);
     const float mapWidth = extent.x * pixelsPerMetre;
     layout.legendLeft = margin * 2.0f + mapWidth;
     layout.legendWidth = LegendWidth * layout.unit;

@@ -135,5 +135,22 @@ TEST_F(LevelMapTest, DrawsTheAttackPointAsARedBarAcrossTheRoute) {
     EXPECT_FALSE(Near(PixelAt(picture, {beside, 0.0f, 5.0f}), red));
 }
 
+TEST(LevelMapFraming, AnObjectAtTheFarthestPlaceAFileMayNameStillGivesAFiniteSquareMap) {
+    testing_support::GameTestEngine world;
+    const platform::Scene& scene = world.LoadObjects(R"(
+      {"name": "A", "id": "a", "position": [0, 0, 0], "components": [{"type": "Waypoint", "_nextWaypoint": "#b"}]},
+      {"name": "B", "id": "b", "position": [0, 0, 20], "components": [{"type": "Waypoint"}]},
+      {"name": "Lost", "position": [1e6, 0, -1e6], "components": [{"type": "Enemy"}]})");
+    const LevelMap map = LevelMap::Read(scene, world.engine->Types());
+    std::string error;
+    const auto font = frontend::FontFace::Load(frontend::FontFace::DefaultFile(), error);
+    ASSERT_NE(font, nullptr) << error;
+    const MapPicture picture = MapPainter(*font).Paint(map, 600);
+    EXPECT_GT(picture.projection.pixelsPerMetre, 0.0f);
+    EXPECT_TRUE(std::isfinite(picture.projection.pixelsPerMetre));
+    EXPECT_LE(picture.raster.Width(), 2 * picture.raster.Height());
+    EXPECT_TRUE(std::isfinite(picture.projection.ToPixel({0.0f, 0.0f, 10.0f}).x));
+}
+
 }  // namespace
 }  // namespace app

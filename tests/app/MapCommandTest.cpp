@@ -83,4 +83,13 @@ TEST(MapCommand, DrawsAShippedLevelAtTheAskedHeightWithoutAWindow) {
     EXPECT_LT(width, height) << "a level runs forward: its map stands upright";
 }
 
+TEST(MapCommand, TheManagerSceneIsMappedAsTheLevelItOpens) {
+    testing_support::TemporaryFolder folder;
+    const auto out = folder.Path() / "manager.png";
+    const testing_support::ProgramOutcome outcome =
+        testing_support::RunProgram({"map", "--scene", "0", "--out", out.string(), "--size", "400"}, folder);
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_THAT(outcome.out, HasSubstr("'Level 01' (12 waypoints"));
+}
+
 }  // namespace
