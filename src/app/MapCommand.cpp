@@ -17,8 +17,9 @@ namespace app {
 
 namespace {
 
-// Smaller pictures cannot hold the legend's text; larger ones are past any screen and slow to draw.
-constexpr int SmallestSize = 256;
+// Below this height the legend's text would be under 10 pixels high, too small to read; above the
+// largest, a picture is past any screen and slow to draw.
+constexpr int SmallestSize = 960;
 constexpr int LargestSize = 8192;
 constexpr double FirstFrameSeconds = 1.0 / 60.0;
 // Scenes that load another one at once are followed this far, so that two loading each other end.
@@ -95,7 +96,7 @@ metres and a legend.
 
   --scene INDEX|FILE   a build index or a scene file (default 1, the first level)
   --out FILE.png       the picture to write
-  --size PX            the picture's height in pixels, 256 to 8192 (default 1920); the width
+  --size PX            the picture's height in pixels, 960 to 8192 (default 1920); the width
                        follows the level's shape
   --assets DIR         the content folder (default: assets/ here, else the source tree's)
 )";

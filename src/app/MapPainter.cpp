@@ -23,6 +23,7 @@ constexpr float PaddingMetres = 4.0f;       // world units around what the map s
 constexpr float SmallestExtent = 12.0f;     // world units across, so a tiny scene is not blown up
 constexpr float LegendWidth = 380.0f;       // reference pixels
 constexpr float Margin = 48.0f;             // reference pixels
+constexpr float LegendRowHeight = 40.0f;    // reference pixels
 
 struct Bounds {
     platform::Vec2 low{std::numeric_limits<float>::max()};
@@ -148,7 +149,7 @@ platform::Color MapPainter::MarkColor(MapMarkKind kind) {
 MapPicture MapPainter::Paint(const LevelMap& map, int height) {
     Layout layout;
     layout.height = height;
-    layout.unit = std::max(static_cast<float>(height) / ReferenceHeight, 0.3f);
+    layout.unit = static_cast<float>(height) / ReferenceHeight;
     const float margin = Margin * layout.unit;
     const Bounds framed = Framed(map);
     const platform::Vec2 extent = framed.high - framed.low;
@@ -206,9 +207,7 @@ void MapPainter::DrawRoute(const LevelMap& map, MapPicture& picture, float unit)
         }
         // The ends are the waypoints, which have discs of their own.
         for (std::size_t i = 1; i + 1 < stop.path.size(); ++i) {
-            const platform::Vec2 at = projection.ToPixel(stop.path[i]);
-            picture.raster.FillDisc(at, 5.0f * unit, Casing);
-            picture.raster.FillDisc(at, 3.2f * unit, White);
+            DrawJumpSample(picture.raster, projection.ToPixel(stop.path[i]), unit);
         }
     }
     for (const RouteStop& stop : map.Route()) {
@@ -217,10 +216,13 @@ void MapPainter::DrawRoute(const LevelMap& map, MapPicture& picture, float unit)
         }
         const platform::Vec2 at = projection.ToPixel(*stop.attackPoint);
         const platform::Vec2 along = OnPicture(stop.attackDirection);
-        const platform::Vec2 across = platform::Vec2{-along.y, along.x} * (15.0f * unit);
-        picture.raster.StrokeLine({at - across, at + across}, 9.0f * unit, White);
-        picture.raster.StrokeLine({at - across, at + across}, 5.0f * unit, MapPainter::AttackColor());
+        DrawAttackBar(picture.raster, at, {-along.y, along.x}, unit);
     }
+}
+
+void MapPainter::DrawJumpSample(MapRaster& raster, platform::Vec2 at, float unit) const {
+    raster.FillDisc(at, 5.0f * unit, Casing);
+    raster.FillDisc(at, 3.2f * unit, White);
 }
 
 void MapPainter::DrawWaypointDisc(MapPicture& picture, platform::Vec2 at, const std::string& number,
@@ -290,42 +292,74 @@ void MapPainter::DrawMark(MapRaster& raster, MapMarkKind kind, platform::Vec2 at
 }
 
 void MapPainter::DrawLegend(const LevelMap& map, MapPicture& picture, const Layout& layout) const {
-    const float u = layout.unit;
-    const float left = layout.legendLeft;
-    const float right = left + layout.legendWidth;
-    float top = Margin * u;
+    LegendCursor cursor{layout.legendLeft, layout.legendLeft + layout.legendWidth, Margin * layout.unit,
+                        layout.unit};
+    DrawTitle(map, picture, cursor);
+    DrawForwardArrow(picture, cursor);
+    cursor.top = DrawScaleBar(picture, layout, cursor.top) + 40.0f * cursor.unit;
+    DrawRouteKey(picture, cursor);
+    DrawMarkKey(picture, cursor);
+    DrawSummary(map, picture, cursor);
+}
+
+void MapPainter::DrawTitle(const LevelMap& map, MapPicture& picture, LegendCursor& cursor) const {
+    const float u = cursor.unit;
     const std::string title = map.BuildIndex() > 0 ? "Level " + std::to_string(map.BuildIndex()) : map.Name();
-    DrawText(picture, title, 40.0f * u, {left, top}, {right, top + 48.0f * u},
+    DrawText(picture, title, 40.0f * u, {cursor.left, cursor.top}, {cursor.right, cursor.top + 48.0f * u},
              platform::TextAlignment::UpperLeft, Ink);
-    top += 52.0f * u;
-    DrawText(picture, map.Name() + ", seen from above", 19.0f * u, {left, top}, {right, top + 24.0f * u},
-             platform::TextAlignment::UpperLeft, SoftInk);
-    top += 56.0f * u;
+    cursor.top += 52.0f * u;
+    DrawText(picture, map.Name() + ", seen from above", 19.0f * u, {cursor.left, cursor.top},
+             {cursor.right, cursor.top + 24.0f * u}, platform::TextAlignment::UpperLeft, SoftInk);
+    cursor.top += 56.0f * u;
+}
 
-    // The forward arrow.
-    const platform::Vec2 arrowBase{left + 18.0f * u, top + 62.0f * u};
-    const platform::Vec2 arrowTip{left + 18.0f * u, top};
-    picture.raster.StrokeLine({arrowBase, arrowTip + platform::Vec2{0.0f, 12.0f * u}}, 5.0f * u, Ink);
-    picture.raster.FillPolygon({arrowTip, arrowTip + platform::Vec2{-12.0f * u, 22.0f * u},
-                                arrowTip + platform::Vec2{12.0f * u, 22.0f * u}},
-                               Ink);
-    DrawText(picture, "forward (+z)", 21.0f * u, {left + 46.0f * u, top + 6.0f * u}, {right, top + 56.0f * u},
-             platform::TextAlignment::MiddleLeft, Ink);
-    top += 96.0f * u;
-    top = DrawScaleBar(picture, layout, top) + 40.0f * u;
+void MapPainter::DrawForwardArrow(MapPicture& picture, LegendCursor& cursor) const {
+    const float u = cursor.unit;
+    const platform::Vec2 tip{cursor.left + 18.0f * u, cursor.top};
+    const platform::Vec2 base = tip + platform::Vec2{0.0f, 62.0f * u};
+    picture.raster.StrokeLine({base, tip + platform::Vec2{0.0f, 12.0f * u}}, 5.0f * u, Ink);
+    picture.raster.FillPolygon(
+        {tip, tip + platform::Vec2{-12.0f * u, 22.0f * u}, tip + platform::Vec2{12.0f * u, 22.0f * u}}, Ink);
+    DrawText(picture, "forward (+z)", 21.0f * u, {cursor.left + 46.0f * u, cursor.top + 6.0f * u},
+             {cursor.right, cursor.top + 56.0f * u}, platform::TextAlignment::MiddleLeft, Ink);
+    cursor.top += 96.0f * cursor.unit;
+}
 
-    const float rowHeight = 40.0f * u;
-    const float textLeft = left + 64.0f * u;
-    const auto row = [&](const std::string& text) {
-        DrawText(picture, text, 21.0f * u, {textLeft, top}, {right, top + rowHeight},
-                 platform::TextAlignment::MiddleLeft, Ink);
-        const platform::Vec2 symbol{left + 26.0f * u, top + rowHeight * 0.5f};
-        top += rowHeight;
-        return symbol;
-    };
-    DrawText(picture, "Route", 23.0f * u, {left, top}, {right, top + rowHeight},
-             platform::TextAlignment::MiddleLeft, SoftInk);
-    top += rowHeight;
+platform::Vec2 MapPainter::DrawKeyRow(MapPicture& picture, LegendCursor& cursor,
+                                      const std::string& text) const {
+    const float rowHeight = LegendRowHeight * cursor.unit;
+    DrawText(picture, text, 21.0f * cursor.unit, {cursor.left + 64.0f * cursor.unit, cursor.top},
+             {cursor.right, cursor.top + rowHeight}, platform::TextAlignment::MiddleLeft, Ink);
+    const platform::Vec2 symbol{cursor.left + 26.0f * cursor.unit, cursor.top + rowHeight * 0.5f};
+    cursor.top += rowHeight;
+    return symbol;
+}
+
+void MapPainter::DrawKeyHeading(MapPicture& picture, LegendCursor& cursor, const std::string& text) const {
+    const float rowHeight = LegendRowHeight * cursor.unit;
+    DrawText(picture, text, 23.0f * cursor.unit, {cursor.left, cursor.top},
+             {cursor.right, cursor.top + rowHeight}, platform::TextAlignment::MiddleLeft, SoftInk);
+    cursor.top += rowHeight;
+}
+
+void MapPainter::DrawStrokeSample(MapRaster& raster, platform::Vec2 at, RouteStroke stroke,
+                                  float unit) const {
+    const std::vector<platform::Vec2> sample{at - platform::Vec2{20.0f * unit, 0.0f},
+                                             at + platform::Vec2{20.0f * unit, 0.0f}};
+    raster.StrokeLine(sample, 11.0f * unit, Casing);
+    raster.StrokeLine(sample, 6.0f * unit, StrokeColor(stroke));
+}
+
+void MapPainter::DrawAttackBar(MapRaster& raster, platform::Vec2 at, platform::Vec2 across,
+                               float unit) const {
+    const platform::Vec2 reach = across * (15.0f * unit);
+    raster.StrokeLine({at - reach, at + reach}, 9.0f * unit, White);
+    raster.StrokeLine({at - reach, at + reach}, 5.0f * unit, AttackColor());
+}
+
+void MapPainter::DrawRouteKey(MapPicture& picture, LegendCursor& cursor) const {
+    const float u = cursor.unit;
+    DrawKeyHeading(picture, cursor, "Route");
     const std::array<std::pair<RouteStroke, const char*>, 5> strokes{
         {{RouteStroke::Floor, "floor"},
          {RouteStroke::BezierCurve, "Bézier curve"},
@@ -333,64 +367,58 @@ void MapPainter::DrawLegend(const LevelMap& map, MapPicture& picture, const Layo
          {RouteStroke::WallRight, "right wall"},
          {RouteStroke::WallLeft, "left wall"}}};
     for (const auto& [stroke, text] : strokes) {
-        const platform::Vec2 at = row(text);
-        const std::vector<platform::Vec2> sample{at - platform::Vec2{20.0f * u, 0.0f},
-                                                 at + platform::Vec2{20.0f * u, 0.0f}};
-        picture.raster.StrokeLine(sample, 11.0f * u, Casing);
-        picture.raster.StrokeLine(sample, 6.0f * u, StrokeColor(stroke));
+        const platform::Vec2 at = DrawKeyRow(picture, cursor, text);
+        DrawStrokeSample(picture.raster, at, stroke, u);
         if (stroke == RouteStroke::Jump) {
-            picture.raster.FillDisc(at, 5.0f * u, Casing);
-            picture.raster.FillDisc(at, 3.2f * u, White);
+            DrawJumpSample(picture.raster, at, u);
         }
     }
-    DrawWaypointDisc(picture, row("waypoint, in route order"), "1", u);
-    {
-        const platform::Vec2 at = row("combat may begin");
-        const std::vector<platform::Vec2> sample{at - platform::Vec2{20.0f * u, 0.0f},
-                                                 at + platform::Vec2{20.0f * u, 0.0f}};
-        picture.raster.StrokeLine(sample, 11.0f * u, Casing);
-        picture.raster.StrokeLine(sample, 6.0f * u, StrokeColor(RouteStroke::Floor));
-        const platform::Vec2 across{0.0f, 15.0f * u};
-        picture.raster.StrokeLine({at - across, at + across}, 9.0f * u, White);
-        picture.raster.StrokeLine({at - across, at + across}, 5.0f * u, MapPainter::AttackColor());
-    }
-    top += rowHeight * 0.5f;
-    DrawText(picture, "Marks", 23.0f * u, {left, top}, {right, top + rowHeight},
-             platform::TextAlignment::MiddleLeft, SoftInk);
-    top += rowHeight;
-    const platform::Vec2 up{0.0f, -1.0f};
-    DrawMark(picture.raster, MapMarkKind::Enemy, row("enemy, pointing where it faces"), up, u);
-    DrawMark(picture.raster, MapMarkKind::Hostage, row("hostage"), up, u);
-    DrawMark(picture.raster, MapMarkKind::Barrel, row("barrel"), up, u);
-    DrawMark(picture.raster, MapMarkKind::Box, row("box"), up, u);
-    DrawText(picture, "scenery: lighter is higher", 19.0f * u, {left, top}, {right, top + rowHeight},
-             platform::TextAlignment::MiddleLeft, SoftInk);
-    top += rowHeight * 1.5f;
+    DrawWaypointDisc(picture, DrawKeyRow(picture, cursor, "waypoint, in route order"), "1", u);
+    const platform::Vec2 at = DrawKeyRow(picture, cursor, "combat may begin");
+    DrawStrokeSample(picture.raster, at, RouteStroke::Floor, u);
+    DrawAttackBar(picture.raster, at, {0.0f, 1.0f}, u);
+    cursor.top += LegendRowHeight * 0.5f * u;
+}
 
-    int counts[4] = {0, 0, 0, 0};
+void MapPainter::DrawMarkKey(MapPicture& picture, LegendCursor& cursor) const {
+    const float u = cursor.unit;
+    DrawKeyHeading(picture, cursor, "Marks");
+    const platform::Vec2 up{0.0f, -1.0f};
+    DrawMark(picture.raster, MapMarkKind::Enemy,
+             DrawKeyRow(picture, cursor, "enemy, pointing where it faces"), up, u);
+    DrawMark(picture.raster, MapMarkKind::Hostage, DrawKeyRow(picture, cursor, "hostage"), up, u);
+    DrawMark(picture.raster, MapMarkKind::Barrel, DrawKeyRow(picture, cursor, "barrel"), up, u);
+    DrawMark(picture.raster, MapMarkKind::Box, DrawKeyRow(picture, cursor, "box"), up, u);
+    const float rowHeight = LegendRowHeight * u;
+    DrawText(picture, "scenery: lighter is higher", 19.0f * u, {cursor.left, cursor.top},
+             {cursor.right, cursor.top + rowHeight}, platform::TextAlignment::MiddleLeft, SoftInk);
+    cursor.top += rowHeight * 1.5f;
+}
+
+void MapPainter::DrawSummary(const LevelMap& map, MapPicture& picture, LegendCursor& cursor) const {
+    std::array<int, 4> counts{};  // by MapMarkKind
     for (const MapMark& mark : map.Marks()) {
-        ++counts[static_cast<int>(mark.kind)];
+        ++counts[static_cast<std::size_t>(mark.kind)];
     }
     float length = 0.0f;
+    int fights = 0;
     for (const RouteStop& stop : map.Route()) {
         for (std::size_t i = 1; i < stop.path.size(); ++i) {
             length += glm::distance(stop.path[i - 1], stop.path[i]);
         }
-    }
-    int fights = 0;
-    for (const RouteStop& stop : map.Route()) {
         fights += stop.attackPoint ? 1 : 0;
     }
-    const std::array<std::string, 4> summary{
+    const std::array<std::string, 4> lines{
         Plural(static_cast<int>(map.Route().size()), "waypoint", "waypoints") + ", " +
-            std::to_string(static_cast<int>(std::lround(length))) + " m",
+            std::to_string(static_cast<long>(std::lround(length))) + " m",
         Plural(fights, "fight", "fights") + ", " + Plural(counts[0], "enemy", "enemies"),
         Plural(counts[1], "hostage", "hostages"),
         Plural(counts[2], "barrel", "barrels") + ", " + Plural(counts[3], "box", "boxes")};
-    for (const std::string& line : summary) {
-        DrawText(picture, line, 21.0f * u, {left, top}, {right, top + 30.0f * u},
-                 platform::TextAlignment::MiddleLeft, Ink);
-        top += 30.0f * u;
+    const float lineHeight = 30.0f * cursor.unit;
+    for (const std::string& line : lines) {
+        DrawText(picture, line, 21.0f * cursor.unit, {cursor.left, cursor.top},
+                 {cursor.right, cursor.top + lineHeight}, platform::TextAlignment::MiddleLeft, Ink);
+        cursor.top += lineHeight;
     }
 }
 

@@ -67,7 +67,27 @@ private:
                   float unit) const;
     void DrawWaypointDisc(MapPicture& picture, platform::Vec2 at, const std::string& number,
                           float unit) const;
+    // Where the next line of the legend column goes (pixels, y down), and the size unit.
+    struct LegendCursor {
+        float left = 0.0f;
+        float right = 0.0f;
+        float top = 0.0f;
+        float unit = 1.0f;
+    };
+
+    void DrawJumpSample(MapRaster& raster, platform::Vec2 at, float unit) const;
+    // A bar `across` (a unit direction on the picture) the route at `at`.
+    void DrawAttackBar(MapRaster& raster, platform::Vec2 at, platform::Vec2 across, float unit) const;
     void DrawLegend(const LevelMap& map, MapPicture& picture, const Layout& layout) const;
+    void DrawTitle(const LevelMap& map, MapPicture& picture, LegendCursor& cursor) const;
+    void DrawForwardArrow(MapPicture& picture, LegendCursor& cursor) const;
+    void DrawKeyHeading(MapPicture& picture, LegendCursor& cursor, const std::string& text) const;
+    // A row of the key: its text, and where its symbol goes (returned).
+    platform::Vec2 DrawKeyRow(MapPicture& picture, LegendCursor& cursor, const std::string& text) const;
+    void DrawStrokeSample(MapRaster& raster, platform::Vec2 at, RouteStroke stroke, float unit) const;
+    void DrawRouteKey(MapPicture& picture, LegendCursor& cursor) const;
+    void DrawMarkKey(MapPicture& picture, LegendCursor& cursor) const;
+    void DrawSummary(const LevelMap& map, MapPicture& picture, LegendCursor& cursor) const;
     float DrawScaleBar(MapPicture& picture, const Layout& layout, float top) const;
     // Text `pixelHeight` high in the box from `topLeft` to `bottomRight` (pixels, y down).
     void DrawText(MapPicture& picture, const std::string& text, float pixelHeight, platform::Vec2 topLeft,

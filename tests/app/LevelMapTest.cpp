@@ -135,6 +135,17 @@ TEST_F(LevelMapTest, DrawsTheAttackPointAsARedBarAcrossTheRoute) {
     EXPECT_FALSE(Near(PixelAt(picture, {beside, 0.0f, 5.0f}), red));
 }
 
+TEST_F(LevelMapTest, KeepsEveryTextInsideEvenTheSmallestPicture) {
+    const MapPicture picture = MapPainter(*font).Paint(map, 960);
+    ASSERT_FALSE(picture.labels.empty());
+    for (const MapLabel& label : picture.labels) {
+        EXPECT_GT(label.centre.x, 0.0f) << label.text;
+        EXPECT_LT(label.centre.x, static_cast<float>(picture.raster.Width())) << label.text;
+        EXPECT_GT(label.centre.y, 0.0f) << label.text;
+        EXPECT_LT(label.centre.y, static_cast<float>(picture.raster.Height())) << label.text;
+    }
+}
+
 TEST(LevelMapFraming, AnObjectAtTheFarthestPlaceAFileMayNameStillGivesAFiniteSquareMap) {
     testing_support::GameTestEngine world;
     const platform::Scene& scene = world.LoadObjects(R"(

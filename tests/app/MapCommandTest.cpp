@@ -47,8 +47,8 @@ INSTANTIATE_TEST_SUITE_P(
                         "--scene 'nowhere/level.json': no such scene file"},
         MapArgumentCase{"ASizeThatIsNoNumber",
                         {"--size", "big", "--out", "OUT"},
-                        "--size expects a whole number of pixels from 256 to 8192, got 'big'"},
-        MapArgumentCase{"ASizeTooSmall", {"--size", "64", "--out", "OUT"}, "got '64'"},
+                        "--size expects a whole number of pixels from 960 to 8192, got 'big'"},
+        MapArgumentCase{"ASizeTooSmall", {"--size", "640", "--out", "OUT"}, "got '640'"},
         MapArgumentCase{"ASizeTooLarge", {"--size", "100000", "--out", "OUT"}, "got '100000'"},
         MapArgumentCase{"ASizeWithAUnit", {"--size", "512px", "--out", "OUT"}, "got '512px'"},
         MapArgumentCase{
@@ -71,14 +71,14 @@ TEST(MapCommand, DrawsAShippedLevelAtTheAskedHeightWithoutAWindow) {
     testing_support::TemporaryFolder folder;
     const auto out = folder.Path() / "level.png";
     const testing_support::ProgramOutcome outcome = testing_support::RunProgram(
-        {"map", "--scene", "2", "--out", out.string(), "--size", "640"}, folder, {"-u DISPLAY"});
+        {"map", "--scene", "2", "--out", out.string(), "--size", "1000"}, folder, {"-u DISPLAY"});
     ASSERT_EQ(outcome.status, 0) << outcome.err;
     EXPECT_THAT(outcome.out, HasSubstr("'Level 02' (11 waypoints"));
     const std::string png = testing_support::ReadFile(out);
     ASSERT_GT(png.size(), 24u);
     EXPECT_EQ(png.substr(1, 3), "PNG");
     const auto [height, width] = PictureSize(png);
-    EXPECT_EQ(height, 640);
+    EXPECT_EQ(height, 1000);
     EXPECT_GT(width, 0);
     EXPECT_LT(width, height) << "a level runs forward: its map stands upright";
 }
@@ -87,7 +87,7 @@ TEST(MapCommand, TheManagerSceneIsMappedAsTheLevelItOpens) {
     testing_support::TemporaryFolder folder;
     const auto out = folder.Path() / "manager.png";
     const testing_support::ProgramOutcome outcome =
-        testing_support::RunProgram({"map", "--scene", "0", "--out", out.string(), "--size", "400"}, folder);
+        testing_support::RunProgram({"map", "--scene", "0", "--out", out.string(), "--size", "960"}, folder);
     ASSERT_EQ(outcome.status, 0) << outcome.err;
     EXPECT_THAT(outcome.out, HasSubstr("'Level 01' (12 waypoints"));
 }
