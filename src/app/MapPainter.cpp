@@ -108,6 +108,33 @@ float RoundLength(float metres) {
     return decade;
 }
 
+// Copies a glyph's coverage from its sheet onto the picture (y down) in `color`, nearest texel: glyphs
+// are laid out one texel a pixel up to the largest baked height, and stretched above it.
+void BlendGlyph(MapRaster& raster, const frontend::GlyphQuad& glyph, const frontend::GlyphSheet& sheet,
+                platform::Color color) {
+    const float side = static_cast<float>(sheet.side);
+    const float height = static_cast<float>(raster.Height());
+    const int x0 = static_cast<int>(std::lround(glyph.rect.min.x));
+    const int y0 = static_cast<int>(std::lround(height - glyph.rect.max.y));
+    const int columns = static_cast<int>(std::lround(glyph.rect.max.x - glyph.rect.min.x));
+    const int rows = static_cast<int>(std::lround(glyph.rect.max.y - glyph.rect.min.y));
+    const platform::Vec2 texels = (glyph.uvBottomRight - glyph.uvTopLeft) * side;
+    for (int row = 0; row < rows; ++row) {
+        const float t =
+            glyph.uvTopLeft.y * side + (static_cast<float>(row) + 0.5f) * texels.y / static_cast<float>(rows);
+        const std::size_t sheetRow = static_cast<std::size_t>(std::min(static_cast<int>(t), sheet.side - 1));
+        for (int column = 0; column < columns; ++column) {
+            const float s = glyph.uvTopLeft.x * side +
+                            (static_cast<float>(column) + 0.5f) * texels.x / static_cast<float>(columns);
+            const std::size_t sheetColumn =
+                static_cast<std::size_t>(std::min(static_cast<int>(s), sheet.side - 1));
+            const std::uint8_t coverage =
+                sheet.coverage[sheetRow * static_cast<std::size_t>(sheet.side) + sheetColumn];
+            raster.Blend(x0 + column, y0 + row, coverage / 255.0f, color);
+        }
+    }
+}
+
 }  // namespace
 
 struct MapPainter::Layout {
@@ -464,31 +491,8 @@ void MapPainter::DrawText(MapPicture& picture, const std::string& text, float pi
         return;
     }
     const frontend::GlyphSheet& sheet = _font.Sheet(run.bakedHeight);
-    const float side = static_cast<float>(sheet.side);
     for (const frontend::GlyphQuad& glyph : run.glyphs) {
-        const int x0 = static_cast<int>(std::lround(glyph.rect.min.x));
-        const int y0 = static_cast<int>(std::lround(height - glyph.rect.max.y));
-        const int columns = static_cast<int>(std::lround(glyph.rect.max.x - glyph.rect.min.x));
-        const int rows = static_cast<int>(std::lround(glyph.rect.max.y - glyph.rect.min.y));
-        const float texelsAcross = (glyph.uvBottomRight.x - glyph.uvTopLeft.x) * side;
-        const float texelsDown = (glyph.uvBottomRight.y - glyph.uvTopLeft.y) * side;
-        for (int row = 0; row < rows; ++row) {
-            for (int column = 0; column < columns; ++column) {
-                // Nearest texel: glyphs are laid out one texel a pixel up to the largest baked height.
-                const int s = std::min(static_cast<int>(glyph.uvTopLeft.x * side +
-                                                        (static_cast<float>(column) + 0.5f) * texelsAcross /
-                                                            static_cast<float>(columns)),
-                                       sheet.side - 1);
-                const int t = std::min(
-                    static_cast<int>(glyph.uvTopLeft.y * side + (static_cast<float>(row) + 0.5f) *
-                                                                    texelsDown / static_cast<float>(rows)),
-                    sheet.side - 1);
-                const std::uint8_t coverage =
-                    sheet.coverage[static_cast<std::size_t>(t) * static_cast<std::size_t>(sheet.side) +
-                                   static_cast<std::size_t>(s)];
-                picture.raster.Blend(x0 + column, y0 + row, coverage / 255.0f, color);
-            }
-        }
+        BlendGlyph(picture.raster, glyph, sheet, color);
     }
     picture.labels.push_back({text, (topLeft + bottomRight) * 0.5f});
 }
