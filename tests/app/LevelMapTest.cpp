@@ -8,6 +8,8 @@
 #include "app/LevelMap.h"
 #include "app/MapPainter.h"
 #include "frontend/FontFace.h"
+#include "platform/core/Behaviour.h"
+#include "platform/data/TypeRegistry.h"
 #include "support/GameTestEngine.h"
 
 namespace app {
@@ -144,6 +146,30 @@ TEST_F(LevelMapTest, KeepsEveryTextInsideEvenTheSmallestPicture) {
         EXPECT_GT(label.centre.y, 0.0f) << label.text;
         EXPECT_LT(label.centre.y, static_cast<float>(picture.raster.Height())) << label.text;
     }
+}
+
+// Stand-ins for the props' own components, registered only while the game has none by these names.
+class StandInBarrel : public platform::Behaviour {};
+class StandInBox : public platform::Behaviour {};
+
+TEST(LevelMapProps, AreFoundByTheirComponentTypesWhateverTheirNamesAndPlaces) {
+    testing_support::GameTestEngine world;
+    platform::TypeRegistry& types = world.engine->Types();
+    if (types.Find("Barrel") == nullptr) {
+        types.Register<StandInBarrel>("Barrel");
+    }
+    if (types.Find("Box") == nullptr) {
+        types.Register<StandInBox>("Box");
+    }
+    const platform::Scene& scene = world.LoadObjects(R"(
+      {"name": "Yard", "components": [{"type": "MeshRenderer", "_mesh": "Box"}], "children": [
+        {"name": "Keg", "position": [2, 0, 3], "components": [{"type": "Barrel"}]},
+        {"name": "Chest", "position": [-2, 0, 3], "components": [{"type": "Box"}]}]})");
+    const LevelMap map = LevelMap::Read(scene, types);
+    ASSERT_EQ(map.Marks().size(), 2u);
+    EXPECT_EQ(map.Marks()[0].kind, MapMarkKind::Barrel);
+    EXPECT_FLOAT_EQ(map.Marks()[0].position.x, 2.0f);
+    EXPECT_EQ(map.Marks()[1].kind, MapMarkKind::Box);
 }
 
 TEST(LevelMapFraming, AnObjectAtTheFarthestPlaceAFileMayNameStillGivesAFiniteSquareMap) {
