@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/BalanceCommand.h"
+#include "app/MapCommand.h"
 #include "app/ObjectDescription.h"
 #include "app/OptionParser.h"
 #include "app/Options.h"
@@ -26,6 +27,7 @@ commands:
   validate   load every scene and template of files or folders and report every error
   roll-look  roll random character looks into a scene file and store them there
   balance    play every level many times with a bot and report win rates
+  map        draw a top-down map of a level into a PNG
   help       show this text
   version    print the program's version (also --version)
 
@@ -173,6 +175,13 @@ int RunCommandLine(int argc, char** argv) {
                 return 0;
             }
             return RunBalance(args);
+        }
+        if (command == "map") {
+            if (WantsHelp(args)) {
+                std::cout << MapHelp;
+                return 0;
+            }
+            return MapCommand(args);
         }
         throw UsageError{"unknown command '" + command + "'; try `stillshot help`"};
     } catch (const UsageError& error) {

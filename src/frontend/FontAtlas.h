@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -10,19 +9,11 @@
 
 #include <epoxy/gl.h>
 
-#include "platform/math/Math.h"
+#include "frontend/FontFace.h"
 #include "platform/ui/Rect.h"
 #include "platform/ui/TextLabel.h"
 
 namespace frontend {
-
-// One glyph to draw: its rectangle in screen pixels from the bottom-left corner and its place in
-// the atlas texture (t = 0 is the atlas's top row).
-struct GlyphQuad {
-    platform::Rect rect;
-    platform::Vec2 uvTopLeft{0.0f};
-    platform::Vec2 uvBottomRight{0.0f};
-};
 
 // Text laid out in a rectangle: the glyphs of one atlas texture.
 struct TextLayout {
@@ -30,36 +21,29 @@ struct TextLayout {
     std::vector<GlyphQuad> glyphs;
 };
 
-// A TrueType font rasterised by stb_truetype into one atlas texture for each pixel height in use
-// (heights above MaxBakedHeight are scaled up from it). It covers printable ASCII, Latin-1 and the
-// general punctuation of U+2010–U+2027; other characters draw as '?'.
+// A FontFace whose glyph sheets are uploaded as atlas textures, one for each pixel height in use.
 class FontAtlas {
 public:
-    static constexpr int MaxBakedHeight = 128;  // pixels
+    static constexpr int MaxBakedHeight = FontFace::MaxBakedHeight;  // pixels
 
     // The DejaVu Sans file found when the program was built.
-    static std::filesystem::path DefaultFile();
+    static std::filesystem::path DefaultFile() { return FontFace::DefaultFile(); }
     // Null, with the reason in `error`, when the file cannot be read or is no TrueType font.
     static std::unique_ptr<FontAtlas> Load(const std::filesystem::path& file, std::string& error);
     ~FontAtlas();
     FontAtlas(const FontAtlas&) = delete;
     FontAtlas& operator=(const FontAtlas&) = delete;
 
-    // Lays out UTF-8 text, split into lines at '\n', `pixelHeight` high (the font's ascent to its
-    // descent), aligned in `rect` (screen pixels). Lines are not wrapped; text may overflow.
+    // Lays out UTF-8 text as FontFace::Arrange does, in screen pixels from the bottom-left corner.
     TextLayout Arrange(std::string_view text, float pixelHeight, const platform::Rect& rect,
                        platform::TextAlignment alignment);
 
 private:
-    struct Baked;
+    explicit FontAtlas(std::unique_ptr<FontFace> face) : _face(std::move(face)) {}
+    GLuint TextureFor(int bakedHeight);
 
-    FontAtlas();
-    Baked& BakedFor(int pixelHeight);
-
-    std::vector<unsigned char> _file;
-    struct FontInfo;
-    std::unique_ptr<FontInfo> _font;
-    std::map<int, std::unique_ptr<Baked>> _baked;  // by pixel height
+    std::unique_ptr<FontFace> _face;
+    std::map<int, GLuint> _textures;  // by baked pixel height
 };
 
 }  // namespace frontend
