@@ -9,6 +9,10 @@ packages=(
   libsdl2-dev libepoxy-dev libgl-dev libegl-dev libgl1-mesa-dri libegl-mesa0 libglx-mesa0 fonts-dejavu-core
   xvfb xdotool
 )
+# `--docs`: also what scripts/walkthrough.py takes its pictures with.
+if [ "${1:-}" = "--docs" ]; then
+  packages+=(imagemagick)
+fi
 
 missing=()
 for package in "${packages[@]}"; do
