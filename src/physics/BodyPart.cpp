@@ -146,8 +146,9 @@ void BodyPart::Vanish(Projectile& projectile) {
     if (projectile.Flight() != nullptr) {
         projectile.Flight()->Stop();
     }
-    projectile.PhysicsActivity(false);
+    // Switched off first: the body leaves the world once rather than being rebuilt on its way out.
     projectile.Object().SetActive(false);
+    projectile.PhysicsActivity(false);
 }
 
 void BodyPart::Attach(platform::SceneObject& attached, platform::Vec3 point, platform::Vec3 forward) {
