@@ -146,8 +146,18 @@ public:
     }
 
 private:
-    // What a BulletFiring does with one bullet, at a muzzle of its own.
+    // What a BulletFiring does with one bullet, at a muzzle of its own. A BulletFiring only takes
+    // bullets at rest from the pool; one still in flight ends its flight first, as a strike ends it
+    // (switched off, then given its resting physics).
+    // Re-fired in flight it would keep its speed and gain a shot's worth more with every firing
+    // (thousands of units per second after a few seconds, sweeping metres a step past the bodies),
+    // where Bullet alone starts each shot from rest.
     static void Fire(game::BulletProjectile& bullet, platform::Vec3 muzzle) {
+        if (bullet.Object().ActiveSelf()) {
+            bullet.Flight()->Stop();
+            bullet.Object().SetActive(false);
+            bullet.PhysicsActivity(false);
+        }
         bullet.Object().SetActive(true);
         bullet.GetTransform().SetPositionAndRotation(muzzle, platform::math::Identity());
         bullet.SetProjectileSettings(BulletLifetime, ImpactForce);

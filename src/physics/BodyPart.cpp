@@ -30,7 +30,18 @@ float Unscaled(float size, float scale) {
     return std::abs(scale) > 1e-6f ? size / scale : size;
 }
 
+// Hit effects stay under the part they last struck until a later hit takes them elsewhere, and
+// stuck projectiles stay for good: in a long fight a part carries a pile of them. Room for this many
+// beside its own children keeps attaching them from allocating during play; a deeper pile grows the
+// list as usual.
+constexpr std::size_t AttachmentRoom = 16;
+
 }  // namespace
+
+void BodyPart::OnStart() {
+    platform::Transform& transform = GetTransform();
+    transform.ReserveChildren(transform.Children().size() + AttachmentRoom);
+}
 
 void BodyPart::SetSelfInfo(Character* character, RagdollBone* bone) {
     _selfEntity = character;
@@ -135,8 +146,9 @@ void BodyPart::Vanish(Projectile& projectile) {
     if (projectile.Flight() != nullptr) {
         projectile.Flight()->Stop();
     }
-    projectile.PhysicsActivity(false);
+    // Switched off first: the body leaves the world once rather than being rebuilt on its way out.
     projectile.Object().SetActive(false);
+    projectile.PhysicsActivity(false);
 }
 
 void BodyPart::Attach(platform::SceneObject& attached, platform::Vec3 point, platform::Vec3 forward) {

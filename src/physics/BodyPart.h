@@ -32,6 +32,8 @@ public:
 
     void SetSelfInfo(Character* character, RagdollBone* bone);
 
+    // Makes room in the part's child list for what strikes attach to it (see AttachmentRoom).
+    void OnStart() override;
     void OnContactBegin(const platform::Collision& collision) override;
     void OnParticleContact(platform::SceneObject& other) override;
 

@@ -71,8 +71,10 @@ void Projectile::Launch(float pushForce, float angularForce, platform::Vec3 dire
 }
 
 void Projectile::Retire() {
-    PhysicsActivity(false);
+    // Switched off first, the body leaves the world once and takes its resting settings outside it,
+    // instead of being rebuilt twice (kinematic, then trigger) just before it leaves.
     Object().SetActive(false);
+    PhysicsActivity(false);
 }
 
 }  // namespace game

@@ -70,6 +70,27 @@ TEST(BodyPart, EveryShotShowsAnEffectWhereItStruckButKillsOnlyOnce) {
     EXPECT_EQ(humanoid.character->deaths, 1) << "a dead character is not killed again";
 }
 
+// Hit effects stay under the part they last struck, so a part in a long fight carries a pile of
+// them. Attaching them during play must not reallocate the part's child list (the frame that
+// shows the effect would pay for it): eight of them on the chest, more than a list sized for its
+// own children has room for, leave its storage where it was when the part started.
+TEST(BodyPart, AttachedEffectsDoNotGrowThePartsChildList) {
+    constexpr int Effects = 8;
+    std::string effects;
+    for (int i = 0; i < Effects; ++i) {
+        effects += R"(, {"name": "Spark )" + std::to_string(i) + R"(", "components": [{"type": "ParticleEffect"}]})";
+    }
+    HumanoidScene humanoid(effects);
+    humanoid.world.Frames(1);
+    platform::Transform& chest = humanoid.Bone(Chest).GetTransform();
+    const platform::Transform* const* storage = chest.Children().data();
+
+    for (int i = 0; i < Effects; ++i) {
+        humanoid.scene->Find("Spark " + std::to_string(i))->GetTransform().SetParent(&chest, true);
+    }
+    EXPECT_EQ(chest.Children().data(), storage);
+}
+
 TEST(BodyPart, ATouchOfAnythingButAProjectileIsIgnored) {
     HumanoidScene humanoid(R"(,
         {"name": "Crate", "position": [0, 2.3, 0.02], "components": [

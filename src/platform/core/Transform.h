@@ -32,6 +32,9 @@ public:
     SceneObject& Object() const { return _object; }
     Transform* Parent() const { return _parent; }
     const std::vector<Transform*>& Children() const { return _children; }
+    // Room for `count` children in all, so that attaching children up to that count allocates
+    // nothing (a child list never gives its room back when children leave).
+    void ReserveChildren(std::size_t count) { _children.reserve(count); }
     // The first child of this name, or of a path of names joined with '/'; nullptr when absent.
     Transform* Find(std::string_view path) const;
     Transform& Root();

@@ -112,13 +112,12 @@ void BulletAssembly::Insert(BodyState& body) {
         body.offset = body.solid.front()->frameInBody;
         bullet.setCollisionShape(body.solid.front()->shape.get());
     } else {
-        auto compound = std::make_unique<btCompoundShape>(false, static_cast<int>(body.solid.size()));
+        btCompoundShape& compound = EmptiedCompound(body);
         for (const ColliderState* collider : body.solid) {
-            compound->addChildShape(ToBullet(collider->frameInBody), collider->shape.get());
+            compound.addChildShape(ToBullet(collider->frameInBody), collider->shape.get());
         }
         body.offset = Pose{};
-        bullet.setCollisionShape(compound.get());
-        body.compound = std::move(compound);
+        bullet.setCollisionShape(&compound);
     }
     body.proxy = {PhysicsProxy::Role::Body, !component.IsKinematic(), component.Object().Layer(), &body,
                   body.solid.size() == 1 ? body.solid.front() : nullptr};
@@ -138,6 +137,18 @@ void BulletAssembly::Insert(BodyState& body) {
     }
     InsertTriggers(body, objectPose);
     _joints.UpdateJointsOf(body);
+}
+
+// The body is out of Bullet's world here, so nothing holds on to its compound: it is refilled rather
+// than made anew, which keeps a bullet that turns trigger and back with every shot from allocating.
+// Emptied, its bounds are reset as a new compound's are, so the children give the same shape.
+btCompoundShape& BulletAssembly::EmptiedCompound(BodyState& body) {
+    btCompoundShape& compound = *body.compound;
+    while (compound.getNumChildShapes() > 0) {
+        compound.removeChildShapeByIndex(compound.getNumChildShapes() - 1);
+    }
+    compound.recalculateLocalAabb();
+    return compound;
 }
 
 void BulletAssembly::InsertTriggers(BodyState& body, const Pose& objectPose) {

@@ -7,6 +7,8 @@
 #include "platform/physics/PhysicsMath.h"
 #include "platform/physics/PhysicsSettings.h"
 
+class btCompoundShape;
+
 namespace platform::physics {
 
 class PhysicsJoints;
@@ -48,6 +50,8 @@ public:
 
 private:
     void InsertTriggers(BodyState& body, const Pose& objectPose);
+    // The body's own compound shape, without children, for a body out of the world.
+    static btCompoundShape& EmptiedCompound(BodyState& body);
     // What the step needs of the body's shape: its thinnest half size, and whether it is plain.
     void MeasureShape(BodyState& body);
 

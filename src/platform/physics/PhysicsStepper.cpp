@@ -210,7 +210,6 @@ const std::vector<BodyState*>& PhysicsStepper::MovingBodies() {
 }
 
 void PhysicsStepper::WritePoses() {
-    bool carried = false;  // whether a written object has children, whose world poses it moved
     for (BodyState* body : MovingBodies()) {
         if (!(body->awakeAtStepStart || body->body->isActive())) {
             continue;
@@ -220,11 +219,20 @@ void PhysicsStepper::WritePoses() {
         // Read back as the next step will read it, so that only a move by code counts as a teleport.
         body->written = Read(*body).pose;
         _membership.Assembly().PlaceTriggers(*body);
-        carried = carried || !body->transform.Children().empty();
     }
-    // Every written body was read back: unless one carries others, the readings hold as they are.
-    _placementsRead = carried ? NeverRead : _engine.Placements().Changes();
+    _placementsRead = ReadingsHold() ? _engine.Placements().Changes() : NeverRead;
     _rosterRead = _membership.RosterVersion();
+}
+
+bool PhysicsStepper::ReadingsHold() const {
+    // A written body was read back after every write above it (parents are written first); a body
+    // carried by a written one without being written itself (asleep, or kinematic like a projectile
+    // stuck in a bone) has moved since its reading. Meshes and effects under the bones do not count:
+    // only bodies' readings are kept.
+    const std::vector<BodyState*>& bodies = _membership.Bodies();
+    return std::all_of(bodies.begin(), bodies.end(), [](const BodyState* body) {
+        return body->transform.WorldPoseVersion() == body->transformVersionRead;
+    });
 }
 
 }  // namespace platform::physics

@@ -32,6 +32,8 @@ private:
     void ApplyPendingForces(BodyState& body, float step);
     const std::vector<BodyState*>& MovingBodies();
     void WritePoses();
+    // Whether every body's reading still matches its object's world pose.
+    bool ReadingsHold() const;
     void SortByDepth();
     // The body's object's world reading now, composed from its parent body's when that was read in
     // this step (parents are read first).
