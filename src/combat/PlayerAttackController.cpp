@@ -184,8 +184,8 @@ void PlayerAttackController::ReturnFire(const std::vector<ICallCombat*>& enemies
         return;
     }
     _player->ActivateCombatBody();
-    const platform::Vec3 bodyPlace = _player->GetBodyPlace();
-    enemies.front()->CallShoot(bodyPlace);
+    _player->GetBodyPlace();
+    enemies.front()->CallShoot(_player->CombatBodyCentre());
 }
 
 void PlayerAttackController::CallSavedReactions(const std::vector<Hostage*>& hostages) {
