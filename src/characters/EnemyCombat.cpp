@@ -70,8 +70,16 @@ void EnemyCombat::Shoot(platform::Vec3 targetPos) {
         _animator->SetTrigger("Shoot");
     }
     if (_firingSystem != nullptr) {
-        _firingSystem->Fire(platform::math::SafeNormalize(targetPos - GetTransform().Position()));
+        _firingSystem->Fire(platform::math::SafeNormalize(targetPos - ShotOrigin()));
     }
+}
+
+// The bullet leaves the muzzle, so the shot is aimed from there: aimed from the enemy's feet it
+// would fly parallel to the line of sight, off by the muzzle's height and reach, and pass over or
+// beside a near target.
+platform::Vec3 EnemyCombat::ShotOrigin() const {
+    platform::SceneObject* launcher = _firingSystem != nullptr ? _firingSystem->Launcher() : nullptr;
+    return launcher != nullptr ? launcher->GetTransform().Position() : GetTransform().Position();
 }
 
 void EnemyCombat::StopTurning() {

@@ -25,7 +25,7 @@ public:
 
     void SetTargetTransform(platform::SceneObject* target);
     void StartAim();
-    // Fires at most once in the enemy's life, toward a world point.
+    // Fires at most once in the enemy's life, from the weapon's muzzle toward a world point.
     void Shoot(platform::Vec3 targetPos);
     // A dead enemy turns no more.
     void StopTurning();
@@ -37,6 +37,8 @@ public:
 private:
     void TurnTowardTarget();
     void BendSpine();
+    // The muzzle of the chosen weapon; the enemy's own position when the weapon has none.
+    platform::Vec3 ShotOrigin() const;
 
     platform::AnimationController* _animator = nullptr;
     platform::SceneObject* _spine2 = nullptr;

@@ -1,13 +1,19 @@
 #include "combat/Player.h"
 
+#include <vector>
+
 #include "camera/DeathCameraController.h"
 #include "camera/SpiralCameraContoller.h"
 #include "flow/EventsManager.h"
 #include "flow/LevelManager.h"
 #include "path/Waypoint.h"
 #include "path/WaypointsHandler.h"
+#include "physics/BodyPart.h"
+#include "physics/RagdollBone.h"
 #include "physics/RagdollController.h"
 #include "platform/anim/AnimationController.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/RigidBody.h"
 #include "platform/render/Camera.h"
 #include "weapons/SwapableWeaponStorage.h"
 
@@ -37,6 +43,21 @@ void FireTrigger(platform::AnimationController* animator, const char* trigger) {
     if (animator != nullptr) {
         animator->SetTrigger(trigger);
     }
+}
+
+// Where the bone's colliders sit now, by its transform: the physics world holds the pose of the last
+// step, from before the body was stood up and levelled in this frame. The bone's own position
+// when it has no collider.
+platform::Vec3 ColliderMiddle(platform::RigidBody& rigidBody) {
+    const std::vector<platform::Collider*> colliders = rigidBody.Colliders();
+    if (colliders.empty()) {
+        return rigidBody.GetTransform().Position();
+    }
+    platform::Vec3 sum{0.0f};
+    for (const platform::Collider* collider : colliders) {
+        sum += collider->GetTransform().TransformPoint(collider->Center());
+    }
+    return sum / static_cast<float>(colliders.size());
 }
 
 }  // namespace
@@ -144,6 +165,27 @@ platform::Vec3 Player::GetBodyPlace() {
         body.SetLocalPosition({1.0f, body.LocalPosition().y, 0.0f});
     }
     return body.Position();
+}
+
+// The mass-weighted mean of the middles of the bones a bullet can hit (those with a body part). For
+// a standing humanoid it lies inside the torso, whatever the pose of the limbs.
+platform::Vec3 Player::CombatBodyCentre() const {
+    platform::Vec3 weighted{0.0f};
+    float mass = 0.0f;
+    if (Ragdoll() != nullptr) {
+        for (RagdollBone* bone : Ragdoll()->RagdollBones()) {
+            platform::RigidBody* rigidBody = bone->ThisRigidbody();
+            if (rigidBody == nullptr || bone->Object().GetComponent<BodyPart>() == nullptr) {
+                continue;
+            }
+            weighted += rigidBody->Mass() * ColliderMiddle(*rigidBody);
+            mass += rigidBody->Mass();
+        }
+    }
+    if (mass > 0.0f) {
+        return weighted / mass;
+    }
+    return _body != nullptr ? _body->GetTransform().Position() : GetTransform().Position();
 }
 
 void Player::StartGamePrepare() {

@@ -47,6 +47,10 @@ public:
     // Moves the body off the wall the hero runs on, one unit toward the path, and returns its world
     // position; on the floor the body stays where it is.
     platform::Vec3 GetBodyPlace();
+    // World point the return fire aims at: the middle of the combat body, not its feet, where a
+    // shot from above meets the floor's collider first. The body's position when it has no bone
+    // that can be hit.
+    platform::Vec3 CombatBodyCentre() const;
 
     void StartGamePrepare();
     void IncreaseKillCount();

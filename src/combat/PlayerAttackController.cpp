@@ -52,6 +52,7 @@ void PlayerAttackController::OnStart() {
     if (EventsManager::Instance != nullptr) {
         _enemyDie = EventsManager::Instance->OnEnemyDie.Subscribe(this, &PlayerAttackController::EnemyDeath);
         _defeat = EventsManager::Instance->OnDefeat.Subscribe(this, &PlayerAttackController::DisableAttacks);
+        _victory = EventsManager::Instance->OnVictory.Subscribe([this](float) { _levelDecided = true; });
     }
     _timeScaler = std::make_unique<CustomCoroutine<TimeScaleStates>>(
         *this, &PlayerAttackController::TimeScaler, "TimeScaler");
@@ -136,6 +137,7 @@ void PlayerAttackController::EnemyDeath() {
 }
 
 void PlayerAttackController::DisableAttacks(float /*delay*/) {
+    _levelDecided = true;
     if (_timeScaler != nullptr) {
         _timeScaler->Start(TimeScaleStates::StopGradually);
     }
@@ -171,8 +173,12 @@ platform::Routine PlayerAttackController::Combat() {
     const std::vector<ICallCombat*> enemies = GetTargets<ICallCombat>();
     const std::vector<Hostage*> hostages = GetTargets<Hostage>();
     if (!enemies.empty()) {
-        // The phase stays in combat: no new phase starts for this group, and taps still fire.
-        ReturnFire(enemies);
+        // The phase stays in combat: no new phase starts for this group, and taps still fire. A
+        // level already won or lost is not fought on: a hero shot now would raise a second outcome
+        // and restart the end-of-level screens.
+        if (!_levelDecided) {
+            ReturnFire(enemies);
+        }
         co_return;
     }
     CallSavedReactions(hostages);
@@ -184,8 +190,8 @@ void PlayerAttackController::ReturnFire(const std::vector<ICallCombat*>& enemies
         return;
     }
     _player->ActivateCombatBody();
-    const platform::Vec3 bodyPlace = _player->GetBodyPlace();
-    enemies.front()->CallShoot(bodyPlace);
+    _player->GetBodyPlace();
+    enemies.front()->CallShoot(_player->CombatBodyCentre());
 }
 
 void PlayerAttackController::CallSavedReactions(const std::vector<Hostage*>& hostages) {

@@ -86,7 +86,8 @@ public:
 
     // Heard on the hub: an enemy or a barrel died, in or out of combat.
     void EnemyDeath();
-    // Heard on the hub at defeat; delay (real seconds before the end screens) is not used here.
+    // Heard on the hub at defeat: time freezes, and the level being lost, no return fire follows.
+    // delay (real seconds before the end screens) is not used here.
     void DisableAttacks(float delay);
     void EnableAim();
     void DisableAim();
@@ -126,6 +127,8 @@ private:
     bool _readyToShoot = false;
     bool _weaponReloading = false;
     bool _inCombat = false;
+    // Set by the level's victory or defeat: the enemies hold their return fire from then on.
+    bool _levelDecided = false;
     // Nothing changes it: taps are always offered to the controller.
     bool _aimPathAssigned = true;
     platform::Quat _defaultWeaponRotation{1.0f, 0.0f, 0.0f, 0.0f};
@@ -137,6 +140,7 @@ private:
     std::unique_ptr<CustomCoroutine<>> _combatProcess;
     platform::EventConnection _enemyDie;
     platform::EventConnection _defeat;
+    platform::EventConnection _victory;
 };
 
 }  // namespace game

@@ -115,6 +115,48 @@ INSTANTIATE_TEST_SUITE_P(Levels, BotOnShippedLevel,
                                            LevelCase{"Level3", 3, "Level03.json"}),
                          testing_support::CaseName{});
 
+// A bot that lets a phase run out, doing nothing (passive) or too slow to clear it (aim), loses the
+// level to that phase's return fire: the enemy's one bullet kills the hero, whatever the bot's seed,
+// reaction time or aim error.
+struct TimeoutCase {
+    const char* name;
+    int level;
+    const char* bot;
+    const char* reaction;  // real seconds
+    const char* seed;
+    const char* error;  // pixels
+};
+
+class FirstTimeout : public ::testing::TestWithParam<TimeoutCase> {};
+
+TEST_P(FirstTimeout, TheReturnFireKillsTheHero) {
+    const TimeoutCase& c = GetParam();
+    const BotGame game =
+        PlayLevel(c.level, c.bot, "", {"--bot-reaction", c.reaction, "--bot-seed", c.seed, "--bot-error", c.error});
+    const Json end = game.End();
+    EXPECT_EQ(end["outcome"], "defeat-hero");
+    EXPECT_EQ(end["timeouts"], 1);
+    std::vector<float> defeats;
+    for (const Json& event : game.Of("event")) {
+        if (event["name"] == "OnDefeat") {
+            defeats.push_back(event["delay"].get<float>());
+        }
+    }
+    EXPECT_EQ(defeats, std::vector<float>{4.0f}) << "one defeat, the hero's own";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bots, FirstTimeout,
+    ::testing::Values(TimeoutCase{"Level1Passive", 1, "passive", "0.25", "3", "0"},
+                      TimeoutCase{"Level2Passive", 2, "passive", "1", "5", "0"},
+                      TimeoutCase{"Level3Passive", 3, "passive", "2", "9", "0"},
+                      TimeoutCase{"Level1SlowAim", 1, "aim", "1.5", "1", "0"},
+                      TimeoutCase{"Level2SlowAim", 2, "aim", "2", "2", "0"},
+                      TimeoutCase{"Level3SlowAim", 3, "aim", "1.5", "3", "0"},
+                      TimeoutCase{"Level2SlowAimOffTarget", 2, "aim", "1.5", "6", "40"},
+                      TimeoutCase{"Level3SlowAimOffTarget", 3, "aim", "2", "4", "40"}),
+    testing_support::CaseName{});
+
 // Level 3 holds a hostage. The bot's own game shows when it shoots at the hostage's group; a script
 // tap at the hostage's head in that frame comes first in the pointer queue and takes the shot.
 TEST(BotOutcome, AHostageShotLosesTheLevelAsADefeatByHostage) {

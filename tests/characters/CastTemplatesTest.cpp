@@ -205,8 +205,8 @@ struct ReturnFireCase {
 
 class CastReturnFire : public CastTemplatesTest, public ::testing::WithParamInterface<ReturnFireCase> {};
 
-// As the attack controller does: the enemy is told of its target, aims, and later fires its shot,
-// with the pistol or the submachine gun.
+// As the attack controller does: the enemy is told of its target, aims, and later fires its shot at
+// the target's body, with the pistol or the submachine gun.
 TEST_P(CastReturnFire, AnEnemyTurnsToItsTargetAndItsShotKillsItWhileSparingItself) {
     const auto& [name, place, submachineGun] = GetParam();
     if (submachineGun) {
@@ -220,7 +220,9 @@ TEST_P(CastReturnFire, AnEnemyTurnsToItsTargetAndItsShotKillsItWhileSparingItsel
     shooter.CallReaction(&targetObject);
     shooter.CallFirefight();
     world.Frames(60);
-    shooter.CallShoot(targetObject.GetTransform().Position());
+    // The shot leaves the muzzle toward the point it is given: the target's chest, as the return
+    // fire aims at the middle of a body rather than at its feet.
+    shooter.CallShoot(Find("B/Body/Pelvis/Spine/Chest").GetTransform().Position());
     auto& target = *targetObject.GetComponent<game::Enemy>();
     for (int frame = 0; frame < 60 && !target.IsDead(); ++frame) {
         world.Frames(1);

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include <glm/geometric.hpp>
+
 #include "characters/CharacterCustomizer.h"
 #include "characters/CharacterScene.h"
 #include "characters/CustomizeHair.h"
@@ -48,15 +50,20 @@ protected:
 
     // Two enemies of one group sharing their material assets, a hub whose OnEnemyDie is counted, and
     // the hero's mark ahead of them.
-    void Load(bool changeEmission = true, const std::string& mark = "[0, 0, 10]") {
+    // The gun's muzzle, when given (JSON), is a child of the gun at the origin.
+    void Load(bool changeEmission = true, const std::string& mark = "[0, 0, 10]", const std::string& muzzle = "") {
+        const std::string gun =
+            muzzle.empty()
+                ? R"({"name": "Gun", "id": "gun", "components": [{"type": "RecordingFiring"}]})"
+                : R"({"name": "Gun", "id": "gun", "components": [{"type": "RecordingFiring", "_launcher": "#gun/Muzzle"}],
+                      "children": [{"name": "Muzzle", "position": )" +
+                      muzzle + "}]}";
         world.engine->Types().Register<RecordingFiring, game::FiringSystem>("RecordingFiring");
         scene = &world.LoadObjects(
             characters_test::Hub() + "," +
             characters_test::EnemyObject("a", "[0, 0, 0]", changeEmission, "#gun:RecordingFiring") + "," +
             characters_test::EnemyObject("b", "[3, 0, 0]") +
-            R"(, {"name": "Gun", "id": "gun", "components": [{"type": "RecordingFiring"}]},
-                                      {"name": "Mark", "position": )" +
-            mark + "}");
+            ", " + gun + R"(, {"name": "Mark", "position": )" + mark + "}");
         group = {A(), B()};
         A()->SetGroupList(group);
         B()->SetGroupList(group);
@@ -152,6 +159,20 @@ TEST_F(EnemyTest, OnlyTheFirstShotIsFiredTowardTheTargetPoint) {
     ASSERT_EQ(Gun()->shots.size(), 1u);
     EXPECT_NEAR(Gun()->shots[0].z, 1.0f, 1e-6f) << "a unit vector from the enemy toward the point";
     EXPECT_TRUE(scene->Find("a")->GetComponent<platform::AnimationController>()->IsTriggerSet("Shoot"));
+}
+
+// The bullet leaves the muzzle, held at shoulder height and to the side: the shot is aimed from
+// there, so it flies through the target point rather than parallel to the line from the enemy's feet.
+TEST_F(EnemyTest, TheShotIsAimedFromTheMuzzleThroughTheTargetPoint) {
+    Load(true, "[0, 0, 10]", "[0.3, 1.5, 0.4]");
+    const Vec3 target{-1.0f, 1.0f, 6.0f};
+    A()->CallShoot(target);
+
+    ASSERT_EQ(Gun()->shots.size(), 1u);
+    const Vec3 expected = glm::normalize(target - Vec3{0.3f, 1.5f, 0.4f});
+    EXPECT_NEAR(Gun()->shots[0].x, expected.x, 1e-5f);
+    EXPECT_NEAR(Gun()->shots[0].y, expected.y, 1e-5f);
+    EXPECT_NEAR(Gun()->shots[0].z, expected.z, 1e-5f);
 }
 
 // The enemy at the origin faces +z; the mark stands to its right and above it.

@@ -241,6 +241,30 @@ TEST_P(HeroCombatBodyTest, ABulletInTheChestKillsTheHeroOnceTheDeathCameraTakesO
     EXPECT_EQ(bullet.GetTransform().Parent(), pool);
 }
 
+// The view pitches the whole hero about its feet; the combat body is stood up and levelled as the
+// phase times out, in the same frame as the enemy aims. The aim is the middle of the body as it
+// now stands (the physics world still holds the pitched pose of the last step), and a bullet from
+// the muzzle toward it kills the hero.
+TEST_P(HeroCombatBodyTest, TheReturnFiresAimPointIsTheMiddleOfTheBodyAsItStandsAndTheShotKills) {
+    Find("Hero").GetTransform().SetEulerAngles({-40.0f, 0.0f, 0.0f});
+    world.Frames(2);
+    player->ActivateCombatBody();
+    const platform::Vec3 feet = player->GetBodyPlace();
+    const platform::Vec3 aim = player->CombatBodyCentre();
+
+    EXPECT_GT(aim.y - feet.y, 0.8f) << "above the hips' lowest point";
+    EXPECT_LT(aim.y - feet.y, 1.4f) << "below the chest's top";
+    EXPECT_LT(glm::distance(platform::Vec3(aim.x, 0.0f, aim.z), platform::Vec3(feet.x, 0.0f, feet.z)), 0.2f)
+        << "over the feet of the upright body";
+    const platform::Vec3 muzzle = Find("Muzzle").GetTransform().Position();
+    Find("Pistol").GetComponent<game::BulletFiring>()->Fire(glm::normalize(aim - muzzle));
+    for (int frame = 0; frame < 120 && !player->IsDead(); ++frame) {
+        world.Frames(1);
+    }
+    EXPECT_TRUE(player->IsDead()) << "the bullet missed the combat body";
+    EXPECT_EQ(defeats, std::vector<float>{game::Player::DefeatDelay});
+}
+
 INSTANTIATE_TEST_SUITE_P(OnEachSurface, HeroCombatBodyTest,
                          ::testing::Values(SurfaceCase{"OnTheFloor", "Floor"},
                                            SurfaceCase{"OnARightWall", "WallRight"},

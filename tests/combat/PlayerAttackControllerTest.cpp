@@ -418,6 +418,39 @@ TEST_F(PlayerAttackControllerTest, ATimeoutInRealTimeMakesTheFirstEnemyShootTheC
     EXPECT_EQ(first.shots.size(), 1u);
 }
 
+// A level already lost (a hostage shot) or won is not fought on: were the hero shot now, the hub
+// would announce a second outcome and the end-of-level screens would start again.
+struct DecidedCase {
+    const char* name;
+    bool victory;  // else a defeat
+};
+
+class DecidedLevelTest : public ::testing::TestWithParam<DecidedCase> {};
+
+TEST_P(DecidedLevelTest, APhaseThatTimesOutAfterTheOutcomeDrawsNoReturnFire) {
+    AttackFixture rig;
+    FakeEnemy& enemy = rig.Add<FakeEnemy>("Enemy");
+    rig.Assign();
+    calls.clear();
+    rig.StartCombat();
+    rig.world.Frames(30);
+    if (GetParam().victory) {
+        game::EventsManager::Instance->EnableVictory(2.4f);
+    } else {
+        game::EventsManager::Instance->EnableDefeat(2.0f);
+    }
+    rig.world.Frames(300);
+    EXPECT_FALSE(rig.Attack().CombatProcess()->IsProcessing()) << "the phase ran out";
+    EXPECT_TRUE(enemy.shots.empty());
+    EXPECT_TRUE(calls.empty());
+    EXPECT_TRUE(rig.Find("Body").GetComponent<platform::AnimationController>()->Enabled())
+        << "no combat body is shown";
+}
+
+INSTANTIATE_TEST_SUITE_P(Outcomes, DecidedLevelTest,
+                         ::testing::Values(DecidedCase{"AfterADefeat", false}, DecidedCase{"AfterAVictory", true}),
+                         testing_support::CaseName{});
+
 TEST_F(PlayerAttackControllerTest, ADefeatFreezesTimeFromAFifthToATenthOverTwoAndAHalfRealSeconds) {
     game::EventsManager::Instance->EnableDefeat(4.0f);
     EXPECT_FLOAT_EQ(rig.Time().TimeScale(), 0.2f - 0.1f * 0.4f * static_cast<float>(Frame));

@@ -363,6 +363,27 @@ TEST_F(LevelThreeHostage, ShootingTheHostageTakesItsEmoteAwayAndLosesTheLevelAft
     EXPECT_TRUE(trace.Anims(std::string(Hostage) + "/Happy", "Appear").empty());
 }
 
+// The hostage's death loses the level; its group's phase then runs out. The level is not fought on:
+// no enemy fires, the hero lives, and the end-of-level screens come once.
+TEST_F(LevelThreeHostage, ALevelLostToTheHostageDrawsNoReturnFireAndEndsOnce) {
+    const std::int64_t phase = FirstPhase(3);
+    const Trace trace = testing_support::RunLevel(3, {{phase + 20, std::string(Hostage) + testing_support::HeadTarget}},
+                                                  20.0);
+    ASSERT_EQ(trace.CombatStarts().size(), 1u);
+    ASSERT_TRUE(trace.StepChangeAfter(Trace::Frame(trace.CombatStarts().front()), RevertedStep).has_value())
+        << "the phase ran out";
+    std::vector<std::string> dead;
+    for (const Json& death : trace.Of("death")) {
+        dead.push_back(death["object"]);
+    }
+    EXPECT_EQ(dead, std::vector<std::string>{Hostage});
+    EXPECT_TRUE(trace.Anims("Enemy ", "Shoot").empty());
+    EXPECT_EQ(trace.Events("OnDefeat").size(), 1u);
+    EXPECT_TRUE(trace.Events("OnVictory").empty());
+    EXPECT_EQ(trace.Anims("Level Canvas/Defeat Menu/Emote", "Appear").size(), 1u);
+    EXPECT_EQ(trace.Anims("Level Canvas/Level Title/Outcome/Background", "SlideLeft").size(), 1u);
+}
+
 TEST_F(LevelThreeHostage, ClearingItsGroupPlaysTheSavedReactionOnce) {
     const std::vector<GroupMember> group = HostageGroup();
     const Trace trace = testing_support::RunLevel(3, testing_support::ClearingTaps(3, {group}), 25.0);
