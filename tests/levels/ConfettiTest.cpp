@@ -105,7 +105,8 @@ TEST_P(ConfettiTest, TheFinalStretchBurstsColourfulPaperThatRisesFloatsDownAndIs
 
 INSTANTIATE_TEST_SUITE_P(ShippedLevels, ConfettiTest,
                          ::testing::Values(ConfettiCase{"Level01", 1}, ConfettiCase{"Level02", 2},
-                                           ConfettiCase{"Level03", 3}),
+                                           ConfettiCase{"Level03", 3}, ConfettiCase{"Level04", 4},
+                                           ConfettiCase{"Level05", 5}, ConfettiCase{"Level06", 6}),
                          testing_support::CaseName{});
 
 }  // namespace
