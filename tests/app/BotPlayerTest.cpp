@@ -112,7 +112,10 @@ TEST_P(BotOnShippedLevel, ThePassiveBotOnlyStartsTheRunAndFallsToTheReturnFire) 
 INSTANTIATE_TEST_SUITE_P(Levels, BotOnShippedLevel,
                          ::testing::Values(LevelCase{"Level1", 1, "Level01.json"},
                                            LevelCase{"Level2", 2, "Level02.json"},
-                                           LevelCase{"Level3", 3, "Level03.json"}),
+                                           LevelCase{"Level3", 3, "Level03.json"},
+                                           LevelCase{"Level4", 4, "Level04.json"},
+                                           LevelCase{"Level5", 5, "Level05.json"},
+                                           LevelCase{"Level6", 6, "Level06.json"}),
                          testing_support::CaseName{});
 
 // A bot that lets a phase run out, doing nothing (passive) or too slow to clear it (aim), loses the

@@ -1,9 +1,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/io/JsonFile.h"
 #include "support/CaseName.h"
 #include "support/ProgramRun.h"
 #include "support/TemporaryFolder.h"
@@ -11,6 +13,15 @@
 namespace {
 
 using ::testing::HasSubstr;
+
+// The build index of the shipped build list's last scene.
+int LastBuildScene() {
+    platform::LoadErrors errors;
+    const std::optional<platform::Json> build =
+        platform::ReadJsonFile(std::string(STILLSHOT_SOURCE_ASSETS) + "/build.json", "build.json", errors);
+    EXPECT_TRUE(build.has_value()) << errors.Format();
+    return build.has_value() ? static_cast<int>(build->at("scenes").size()) - 1 : -1;
+}
 
 struct MapArgumentCase {
     const char* name;
@@ -38,8 +49,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         MapArgumentCase{"NoPicture", {"--scene", "1"}, "map needs --out FILE.png"},
         MapArgumentCase{"ALevelPastTheBuildList",
-                        {"--scene", "9", "--out", "OUT"},
-                        "--scene 9 is past the build list, which has scenes 0 to 3"},
+                        {"--scene", "99", "--out", "OUT"},
+                        "--scene 99 is past the build list, which has scenes 0 to " + std::to_string(LastBuildScene())},
         MapArgumentCase{
             "ANegativeLevel", {"--scene", "-1", "--out", "OUT"}, "--scene -1 is past the build list"},
         MapArgumentCase{"AMissingSceneFile",

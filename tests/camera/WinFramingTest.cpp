@@ -72,7 +72,10 @@ TEST_P(WinFramingTest, TheWinPoseSeesTheBodyFromTheFrontAndALittleAboveFillingMu
 INSTANTIATE_TEST_SUITE_P(Levels, WinFramingTest,
                          ::testing::Values(LevelCase{"LevelOne", 1, "Level01.json"},
                                            LevelCase{"LevelTwo", 2, "Level02.json"},
-                                           LevelCase{"LevelThree", 3, "Level03.json"}),
+                                           LevelCase{"LevelThree", 3, "Level03.json"},
+                                           LevelCase{"LevelFour", 4, "Level04.json"},
+                                           LevelCase{"LevelFive", 5, "Level05.json"},
+                                           LevelCase{"LevelSix", 6, "Level06.json"}),
                          testing_support::CaseName());
 
 }  // namespace

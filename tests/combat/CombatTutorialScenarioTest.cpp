@@ -91,7 +91,14 @@ TEST_P(CombatTutorialScenarioTest, OnlyLevelOnesFirstPhaseShowsTheHint) {
     for (const Json& death : trace.Of("death")) {
         killedUnderTheHint += Trace::Frame(death) > firstPhase && Trace::Frame(death) <= disappear[0] ? 1 : 0;
     }
-    EXPECT_EQ(killedUnderTheHint, 3u) << "the taps reach the tap surface through the hint's canvas";
+    const std::vector<std::vector<testing_support::GroupMember>> groups =
+        testing_support::GroupsOf(testing_support::ReadShippedScene(c.levelFile));
+    ASSERT_FALSE(groups.empty());
+    std::size_t firstGroupEnemies = 0;
+    for (const testing_support::GroupMember& member : groups.front()) {
+        firstGroupEnemies += member.hostage ? 0 : 1;
+    }
+    EXPECT_EQ(killedUnderTheHint, firstGroupEnemies) << "the taps reach the tap surface through the hint's canvas";
     EXPECT_LT(disappear[0], Trace::Frame(phases[1])) << "hidden when the first phase ends";
     const std::vector<std::int64_t> gone = FramesOfActive(trace, Element, false);
     ASSERT_EQ(gone.size(), 1u) << "the element switches itself off once it has faded";

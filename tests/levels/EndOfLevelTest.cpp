@@ -23,7 +23,6 @@ using testing_support::Trace;
 
 constexpr double FrameTime = 1.0 / 60.0;  // real seconds a frame of the run
 constexpr double Tolerance = 1.5 * FrameTime;
-constexpr int BuildScenes = 4;  // the manager scene and three levels
 constexpr std::int64_t AimDelay = 20;   // frames into a phase before the pistol is ready
 constexpr std::int64_t TapsApart = 30;  // frames between taps, beyond the pistol's pace
 
@@ -130,7 +129,7 @@ std::vector<Tap> ClearingTaps(int level) {
         testing_support::GroupsOf(testing_support::ReadShippedScene("Level0" + std::to_string(level) + ".json"));
     std::vector<Tap> taps;
     for (std::size_t g = 0; g < groups.size(); ++g) {
-        const std::vector<Json> starts = Play({level, taps, {}, 45.0, {}}).trace.CombatStarts();
+        const std::vector<Json> starts = Play({level, taps, {}, testing_support::LevelSeconds, {}}).trace.CombatStarts();
         if (starts.size() <= g) {
             ADD_FAILURE() << "no combat phase for group " << g << " of level " << level;
             return taps;
@@ -146,12 +145,22 @@ std::vector<Tap> ClearingTaps(int level) {
     return taps;
 }
 
+// The scenes of the shipped build list: the manager scene and the levels.
+int BuildScenes() {
+    platform::LoadErrors errors;
+    const std::optional<Json> build =
+        platform::ReadJsonFile(std::string(STILLSHOT_SOURCE_ASSETS) + "/build.json", "build.json", errors);
+    EXPECT_TRUE(build.has_value()) << errors.Format();
+    return build.has_value() ? static_cast<int>(build->at("scenes").size()) : 0;
+}
+
 // The scene the level manager loads for a level number beyond the build's last scene: the shared
 // generator seeded with how far the number lies beyond it picks a level scene.
 int SceneForLevelBeyondTheBuild(int level) {
+    const int scenes = BuildScenes();
     platform::Random random;
-    random.Seed(level - BuildScenes + 1);
-    return random.Range(1, BuildScenes);
+    random.Seed(level - scenes + 1);
+    return random.Range(1, scenes);
 }
 
 struct VictoryCase {
@@ -164,7 +173,7 @@ class VictoryScreen : public ::testing::TestWithParam<VictoryCase> {};
 
 TEST_P(VictoryScreen, FollowsTheVictoryOnItsTimelineAndNextLoadsTheFollowingLevel) {
     const VictoryCase& c = GetParam();
-    LevelRun run{c.saved, ClearingTaps(c.saved), {}, 45.0, {}};
+    LevelRun run{c.saved, ClearingTaps(c.saved), {}, testing_support::LevelSeconds, {}};
     const Outcome cleared = Play(run);
     const std::vector<Json> victories = cleared.trace.Events("OnVictory");
     ASSERT_EQ(victories.size(), 1u);
@@ -210,8 +219,8 @@ TEST_P(VictoryScreen, FollowsTheVictoryOnItsTimelineAndNextLoadsTheFollowingLeve
 
 INSTANTIATE_TEST_SUITE_P(Levels, VictoryScreen,
                          ::testing::Values(VictoryCase{"LevelOne", 1, 2},
-                                           VictoryCase{"LastLevelGoesOnToAGeneratedPick", 3,
-                                                       SceneForLevelBeyondTheBuild(4)}),
+                                           VictoryCase{"LastLevelGoesOnToAGeneratedPick", BuildScenes() - 1,
+                                                       SceneForLevelBeyondTheBuild(BuildScenes())}),
                          testing_support::CaseName{});
 
 struct DefeatCase {

@@ -323,7 +323,8 @@ TEST_P(LevelRouteTest, TheViewRollsTowardEachWallAndLevelsOutOnTheFloor) {
 
 INSTANTIATE_TEST_SUITE_P(ShippedLevels, LevelRouteTest,
                          ::testing::Values(LevelCase{"Level01", 1}, LevelCase{"Level02", 2},
-                                           LevelCase{"Level03", 3}),
+                                           LevelCase{"Level03", 3}, LevelCase{"Level04", 4},
+                                           LevelCase{"Level05", 5}, LevelCase{"Level06", 6}),
                          testing_support::CaseName{});
 
 }  // namespace

@@ -169,7 +169,10 @@ TEST_P(LevelRunTest, TheFirstTapSendsTheHeroAlongEveryWaypointAndShootingEachGro
 INSTANTIATE_TEST_SUITE_P(ShippedLevels, LevelRunTest,
                          ::testing::Values(LevelRun{"Level01", "Level01.json", 1},
                                            LevelRun{"Level02", "Level02.json", 2},
-                                           LevelRun{"Level03", "Level03.json", 3}),
+                                           LevelRun{"Level03", "Level03.json", 3},
+                                           LevelRun{"Level04", "Level04.json", 4},
+                                           LevelRun{"Level05", "Level05.json", 5},
+                                           LevelRun{"Level06", "Level06.json", 6}),
                          testing_support::CaseName{});
 
 }  // namespace

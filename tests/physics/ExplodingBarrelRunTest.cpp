@@ -94,7 +94,10 @@ TEST_P(ExplodingBarrelRun, OneTapOnTheBarrelKillsItsGroupAndTheKillCountCountsTh
 INSTANTIATE_TEST_SUITE_P(ShippedLevels, ExplodingBarrelRun,
                          ::testing::Values(BarrelCase{"Level01", 1, "Level01.json", "Barrel A", 0},
                                            BarrelCase{"Level02", 2, "Level02.json", "Barrel D", 0},
-                                           BarrelCase{"Level03", 3, "Level03.json", "Barrel D", 2}),
+                                           BarrelCase{"Level03", 3, "Level03.json", "Barrel D", 2},
+                                           BarrelCase{"Level04", 4, "Level04.json", "Barrel C", 2},
+                                           BarrelCase{"Level05", 5, "Level05.json", "Barrel C", 2},
+                                           BarrelCase{"Level06", 6, "Level06.json", "Barrel C", 2}),
                          testing_support::CaseName());
 
 }  // namespace
