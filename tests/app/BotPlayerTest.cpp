@@ -112,7 +112,11 @@ TEST_P(BotOnShippedLevel, ThePassiveBotOnlyStartsTheRunAndFallsToTheReturnFire) 
 INSTANTIATE_TEST_SUITE_P(Levels, BotOnShippedLevel,
                          ::testing::Values(LevelCase{"Level1", 1, "Level01.json"},
                                            LevelCase{"Level2", 2, "Level02.json"},
-                                           LevelCase{"Level3", 3, "Level03.json"}),
+                                           LevelCase{"Level3", 3, "Level03.json"},
+                                           LevelCase{"Level7", testing_support::ShippedBuildIndex("Level07.json"), "Level07.json"},
+                                           LevelCase{"Level8", testing_support::ShippedBuildIndex("Level08.json"), "Level08.json"},
+                                           LevelCase{"Level9", testing_support::ShippedBuildIndex("Level09.json"), "Level09.json"},
+                                           LevelCase{"Level10", testing_support::ShippedBuildIndex("Level10.json"), "Level10.json"}),
                          testing_support::CaseName{});
 
 // Level 3 holds a hostage. The bot's own game shows when it shoots at the hostage's group; a script

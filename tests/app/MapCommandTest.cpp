@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "support/CaseName.h"
+#include "support/LevelFight.h"
 #include "support/ProgramRun.h"
 #include "support/TemporaryFolder.h"
 
@@ -38,8 +39,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         MapArgumentCase{"NoPicture", {"--scene", "1"}, "map needs --out FILE.png"},
         MapArgumentCase{"ALevelPastTheBuildList",
-                        {"--scene", "9", "--out", "OUT"},
-                        "--scene 9 is past the build list, which has scenes 0 to 3"},
+                        {"--scene", "99", "--out", "OUT"},
+                        "--scene 99 is past the build list, which has scenes 0 to " +
+                            std::to_string(testing_support::ShippedBuildList().size() - 1)},
         MapArgumentCase{
             "ANegativeLevel", {"--scene", "-1", "--out", "OUT"}, "--scene -1 is past the build list"},
         MapArgumentCase{"AMissingSceneFile",

@@ -72,7 +72,11 @@ TEST_P(WinFramingTest, TheWinPoseSeesTheBodyFromTheFrontAndALittleAboveFillingMu
 INSTANTIATE_TEST_SUITE_P(Levels, WinFramingTest,
                          ::testing::Values(LevelCase{"LevelOne", 1, "Level01.json"},
                                            LevelCase{"LevelTwo", 2, "Level02.json"},
-                                           LevelCase{"LevelThree", 3, "Level03.json"}),
+                                           LevelCase{"LevelThree", 3, "Level03.json"},
+                                           LevelCase{"LevelSeven", testing_support::ShippedBuildIndex("Level07.json"), "Level07.json"},
+                                           LevelCase{"LevelEight", testing_support::ShippedBuildIndex("Level08.json"), "Level08.json"},
+                                           LevelCase{"LevelNine", testing_support::ShippedBuildIndex("Level09.json"), "Level09.json"},
+                                           LevelCase{"LevelTen", testing_support::ShippedBuildIndex("Level10.json"), "Level10.json"}),
                          testing_support::CaseName());
 
 }  // namespace

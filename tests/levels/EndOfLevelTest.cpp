@@ -23,7 +23,8 @@ using testing_support::Trace;
 
 constexpr double FrameTime = 1.0 / 60.0;  // real seconds a frame of the run
 constexpr double Tolerance = 1.5 * FrameTime;
-constexpr int BuildScenes = 4;  // the manager scene and three levels
+// The manager scene and the levels.
+const int BuildScenes = static_cast<int>(testing_support::ShippedBuildList().size());
 constexpr std::int64_t AimDelay = 20;   // frames into a phase before the pistol is ready
 constexpr std::int64_t TapsApart = 30;  // frames between taps, beyond the pistol's pace
 
@@ -127,10 +128,11 @@ std::vector<Json> SceneLoads(const Trace& trace) { return trace.Of("scene"); }
 // placed from a run with those of the groups before; hostages are spared.
 std::vector<Tap> ClearingTaps(int level) {
     const std::vector<std::vector<GroupMember>> groups =
-        testing_support::GroupsOf(testing_support::ReadShippedScene("Level0" + std::to_string(level) + ".json"));
+        testing_support::GroupsOf(testing_support::ReadShippedScene(testing_support::ShippedBuildList().at(level)));
     std::vector<Tap> taps;
     for (std::size_t g = 0; g < groups.size(); ++g) {
-        const std::vector<Json> starts = Play({level, taps, {}, 45.0, {}}).trace.CombatStarts();
+        const std::vector<Json> starts =
+            Play({level, taps, {}, testing_support::LevelSeconds, {}}).trace.CombatStarts();
         if (starts.size() <= g) {
             ADD_FAILURE() << "no combat phase for group " << g << " of level " << level;
             return taps;
@@ -164,7 +166,7 @@ class VictoryScreen : public ::testing::TestWithParam<VictoryCase> {};
 
 TEST_P(VictoryScreen, FollowsTheVictoryOnItsTimelineAndNextLoadsTheFollowingLevel) {
     const VictoryCase& c = GetParam();
-    LevelRun run{c.saved, ClearingTaps(c.saved), {}, 45.0, {}};
+    LevelRun run{c.saved, ClearingTaps(c.saved), {}, testing_support::LevelSeconds, {}};
     const Outcome cleared = Play(run);
     const std::vector<Json> victories = cleared.trace.Events("OnVictory");
     ASSERT_EQ(victories.size(), 1u);
@@ -210,8 +212,8 @@ TEST_P(VictoryScreen, FollowsTheVictoryOnItsTimelineAndNextLoadsTheFollowingLeve
 
 INSTANTIATE_TEST_SUITE_P(Levels, VictoryScreen,
                          ::testing::Values(VictoryCase{"LevelOne", 1, 2},
-                                           VictoryCase{"LastLevelGoesOnToAGeneratedPick", 3,
-                                                       SceneForLevelBeyondTheBuild(4)}),
+                                           VictoryCase{"LastLevelGoesOnToAGeneratedPick", BuildScenes - 1,
+                                                       SceneForLevelBeyondTheBuild(BuildScenes)}),
                          testing_support::CaseName{});
 
 struct DefeatCase {

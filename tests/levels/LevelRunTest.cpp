@@ -169,7 +169,11 @@ TEST_P(LevelRunTest, TheFirstTapSendsTheHeroAlongEveryWaypointAndShootingEachGro
 INSTANTIATE_TEST_SUITE_P(ShippedLevels, LevelRunTest,
                          ::testing::Values(LevelRun{"Level01", "Level01.json", 1},
                                            LevelRun{"Level02", "Level02.json", 2},
-                                           LevelRun{"Level03", "Level03.json", 3}),
+                                           LevelRun{"Level03", "Level03.json", 3},
+                                           LevelRun{"Level07", "Level07.json", testing_support::ShippedBuildIndex("Level07.json")},
+                                           LevelRun{"Level08", "Level08.json", testing_support::ShippedBuildIndex("Level08.json")},
+                                           LevelRun{"Level09", "Level09.json", testing_support::ShippedBuildIndex("Level09.json")},
+                                           LevelRun{"Level10", "Level10.json", testing_support::ShippedBuildIndex("Level10.json")}),
                          testing_support::CaseName{});
 
 }  // namespace

@@ -94,7 +94,11 @@ TEST_P(ExplodingBarrelRun, OneTapOnTheBarrelKillsItsGroupAndTheKillCountCountsTh
 INSTANTIATE_TEST_SUITE_P(ShippedLevels, ExplodingBarrelRun,
                          ::testing::Values(BarrelCase{"Level01", 1, "Level01.json", "Barrel A", 0},
                                            BarrelCase{"Level02", 2, "Level02.json", "Barrel D", 0},
-                                           BarrelCase{"Level03", 3, "Level03.json", "Barrel D", 2}),
+                                           BarrelCase{"Level03", 3, "Level03.json", "Barrel D", 2},
+                                           BarrelCase{"Level07", testing_support::ShippedBuildIndex("Level07.json"),
+                                                      "Level07.json", "Barrel B", 1},
+                                           BarrelCase{"Level10", testing_support::ShippedBuildIndex("Level10.json"),
+                                                      "Level10.json", "Barrel C", 2}),
                          testing_support::CaseName());
 
 }  // namespace
