@@ -115,7 +115,11 @@ INSTANTIATE_TEST_SUITE_P(Levels, BotOnShippedLevel,
                                            LevelCase{"Level3", 3, "Level03.json"},
                                            LevelCase{"Level4", 4, "Level04.json"},
                                            LevelCase{"Level5", 5, "Level05.json"},
-                                           LevelCase{"Level6", 6, "Level06.json"}),
+                                           LevelCase{"Level6", 6, "Level06.json"},
+                                           LevelCase{"Level7", testing_support::ShippedBuildIndex("Level07.json"), "Level07.json"},
+                                           LevelCase{"Level8", testing_support::ShippedBuildIndex("Level08.json"), "Level08.json"},
+                                           LevelCase{"Level9", testing_support::ShippedBuildIndex("Level09.json"), "Level09.json"},
+                                           LevelCase{"Level10", testing_support::ShippedBuildIndex("Level10.json"), "Level10.json"}),
                          testing_support::CaseName{});
 
 // A bot that lets a phase run out, doing nothing (passive) or too slow to clear it (aim), loses the

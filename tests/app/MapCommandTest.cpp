@@ -7,6 +7,7 @@
 
 #include "platform/io/JsonFile.h"
 #include "support/CaseName.h"
+#include "support/LevelFight.h"
 #include "support/ProgramRun.h"
 #include "support/TemporaryFolder.h"
 

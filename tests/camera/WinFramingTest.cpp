@@ -75,7 +75,11 @@ INSTANTIATE_TEST_SUITE_P(Levels, WinFramingTest,
                                            LevelCase{"LevelThree", 3, "Level03.json"},
                                            LevelCase{"LevelFour", 4, "Level04.json"},
                                            LevelCase{"LevelFive", 5, "Level05.json"},
-                                           LevelCase{"LevelSix", 6, "Level06.json"}),
+                                           LevelCase{"LevelSix", 6, "Level06.json"},
+                                           LevelCase{"LevelSeven", testing_support::ShippedBuildIndex("Level07.json"), "Level07.json"},
+                                           LevelCase{"LevelEight", testing_support::ShippedBuildIndex("Level08.json"), "Level08.json"},
+                                           LevelCase{"LevelNine", testing_support::ShippedBuildIndex("Level09.json"), "Level09.json"},
+                                           LevelCase{"LevelTen", testing_support::ShippedBuildIndex("Level10.json"), "Level10.json"}),
                          testing_support::CaseName());
 
 }  // namespace

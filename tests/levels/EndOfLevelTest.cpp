@@ -126,7 +126,7 @@ std::vector<Json> SceneLoads(const Trace& trace) { return trace.Of("scene"); }
 // placed from a run with those of the groups before; hostages are spared.
 std::vector<Tap> ClearingTaps(int level) {
     const std::vector<std::vector<GroupMember>> groups =
-        testing_support::GroupsOf(testing_support::ReadShippedScene("Level0" + std::to_string(level) + ".json"));
+        testing_support::GroupsOf(testing_support::ReadShippedScene(testing_support::ShippedBuildList().at(level)));
     std::vector<Tap> taps;
     for (std::size_t g = 0; g < groups.size(); ++g) {
         const std::vector<Json> starts = Play({level, taps, {}, testing_support::LevelSeconds, {}}).trace.CombatStarts();

@@ -17,6 +17,7 @@
 #include "platform/math/Math.h"
 #include "support/CaseName.h"
 #include "support/GameTestEngine.h"
+#include "support/LevelFight.h"
 
 namespace {
 
@@ -324,7 +325,11 @@ TEST_P(LevelRouteTest, TheViewRollsTowardEachWallAndLevelsOutOnTheFloor) {
 INSTANTIATE_TEST_SUITE_P(ShippedLevels, LevelRouteTest,
                          ::testing::Values(LevelCase{"Level01", 1}, LevelCase{"Level02", 2},
                                            LevelCase{"Level03", 3}, LevelCase{"Level04", 4},
-                                           LevelCase{"Level05", 5}, LevelCase{"Level06", 6}),
+                                           LevelCase{"Level05", 5}, LevelCase{"Level06", 6},
+                                           LevelCase{"Level07", testing_support::ShippedBuildIndex("Level07.json")},
+                                           LevelCase{"Level08", testing_support::ShippedBuildIndex("Level08.json")},
+                                           LevelCase{"Level09", testing_support::ShippedBuildIndex("Level09.json")},
+                                           LevelCase{"Level10", testing_support::ShippedBuildIndex("Level10.json")}),
                          testing_support::CaseName{});
 
 }  // namespace

@@ -172,7 +172,11 @@ INSTANTIATE_TEST_SUITE_P(ShippedLevels, LevelRunTest,
                                            LevelRun{"Level03", "Level03.json", 3},
                                            LevelRun{"Level04", "Level04.json", 4},
                                            LevelRun{"Level05", "Level05.json", 5},
-                                           LevelRun{"Level06", "Level06.json", 6}),
+                                           LevelRun{"Level06", "Level06.json", 6},
+                                           LevelRun{"Level07", "Level07.json", testing_support::ShippedBuildIndex("Level07.json")},
+                                           LevelRun{"Level08", "Level08.json", testing_support::ShippedBuildIndex("Level08.json")},
+                                           LevelRun{"Level09", "Level09.json", testing_support::ShippedBuildIndex("Level09.json")},
+                                           LevelRun{"Level10", "Level10.json", testing_support::ShippedBuildIndex("Level10.json")}),
                          testing_support::CaseName{});
 
 }  // namespace

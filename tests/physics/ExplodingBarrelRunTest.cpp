@@ -97,7 +97,11 @@ INSTANTIATE_TEST_SUITE_P(ShippedLevels, ExplodingBarrelRun,
                                            BarrelCase{"Level03", 3, "Level03.json", "Barrel D", 2},
                                            BarrelCase{"Level04", 4, "Level04.json", "Barrel C", 2},
                                            BarrelCase{"Level05", 5, "Level05.json", "Barrel C", 2},
-                                           BarrelCase{"Level06", 6, "Level06.json", "Barrel C", 2}),
+                                           BarrelCase{"Level06", 6, "Level06.json", "Barrel C", 2},
+                                           BarrelCase{"Level07", testing_support::ShippedBuildIndex("Level07.json"),
+                                                      "Level07.json", "Barrel B", 1},
+                                           BarrelCase{"Level10", testing_support::ShippedBuildIndex("Level10.json"),
+                                                      "Level10.json", "Barrel C", 2}),
                          testing_support::CaseName());
 
 }  // namespace

@@ -56,6 +56,30 @@ Json ReadShippedScene(const std::string& file) {
     return scene.value_or(Json::object());
 }
 
+std::vector<std::string> ShippedBuildList() {
+    const std::string folder = "scenes/";
+    platform::LoadErrors errors;
+    const std::optional<Json> build =
+        platform::ReadJsonFile(std::string(STILLSHOT_SOURCE_ASSETS) + "/build.json", "build.json", errors);
+    EXPECT_TRUE(build.has_value()) << errors.Format();
+    std::vector<std::string> files;
+    for (const Json& scene : build.value_or(Json::object()).value("scenes", Json::array())) {
+        const std::string path = scene.get<std::string>();
+        files.push_back(path.rfind(folder, 0) == 0 ? path.substr(folder.size()) : path);
+    }
+    return files;
+}
+
+int ShippedBuildIndex(const std::string& file) {
+    const std::vector<std::string> files = ShippedBuildList();
+    for (std::size_t index = 0; index < files.size(); ++index) {
+        if (files[index] == file) {
+            return static_cast<int>(index);
+        }
+    }
+    return -1;
+}
+
 std::vector<std::vector<GroupMember>> GroupsOf(const Json& scene) {
     std::map<std::string, GroupMember> byId;
     std::vector<std::vector<std::string>> idGroups;

@@ -18,6 +18,11 @@ extern const std::string HeadTarget;
 constexpr double LevelSeconds = 75.0;  // real seconds: any level's route with its slowed phases
 
 platform::Json ReadShippedScene(const std::string& file);  // a file under assets/scenes
+// The scene files of assets/build.json in build order, as names under assets/scenes.
+std::vector<std::string> ShippedBuildList();
+// The build index of a scene file under assets/scenes (e.g. "Level07.json"), so that a level's tests
+// follow it when levels are inserted before it; -1 when it is not listed.
+int ShippedBuildIndex(const std::string& file);
 
 // A character of a waypoint's group, by its object path.
 struct GroupMember {
