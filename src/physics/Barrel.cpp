@@ -8,8 +8,10 @@
 #include "physics/Explosion.h"
 #include "platform/core/SceneObject.h"
 #include "platform/engine/Engine.h"
+#include "platform/fx/ParticleEffect.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/render/RenderService.h"
+#include "weapons/ParticleFiring.h"
 #include "weapons/TemporaryObject.h"
 
 namespace game {
@@ -61,10 +63,21 @@ void Barrel::Init() {
     PublishBlast();
 }
 
-void Barrel::OnParticleContact(platform::SceneObject& /*other*/) {
-    if (!IsDead()) {
+// Only a weapon's pellets are a blow: a burst of confetti settling on the barrel is not.
+void Barrel::OnParticleContact(platform::SceneObject& other) {
+    if (!IsDead() && IsWeaponSpray(other)) {
         Die();
     }
+}
+
+bool Barrel::IsWeaponSpray(const platform::SceneObject& effectObject) const {
+    const auto* effect = effectObject.GetComponent<platform::ParticleEffect>();
+    for (const ParticleFiring* firing : GetEngine().FindComponents<ParticleFiring>()) {
+        if (effect != nullptr && firing->PS() == effect) {
+            return true;
+        }
+    }
+    return false;
 }
 
 void Barrel::OnDestroyed() {

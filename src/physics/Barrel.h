@@ -20,8 +20,8 @@ class TemporaryObject;
 //
 // It stands on a kinematic body, so resting on the floor or on another static or kinematic thing is
 // no contact; what sets it off is something that moves into it: a projectile, a falling body, a
-// ragdoll, the flying pieces of another barrel, and the pellets of a spray, which strike it as they
-// strike a body part.
+// ragdoll, the flying pieces of another barrel, and the pellets of a firing system's spray, which
+// strike it as they strike a body part (other particles, such as confetti, do not).
 //
 // While it can still go off, the window's overlay shows its blast as a yellow wire ball: three
 // circles of its radius around its position.
@@ -42,6 +42,8 @@ protected:
     void Init() override;
 
 private:
+    // Whether the particle effect on `effectObject` is the spray of some firing system.
+    bool IsWeaponSpray(const platform::SceneObject& effectObject) const;
     void CountAsKill() const;
     void ShowBroken();
     void PublishBlast() const;

@@ -106,7 +106,9 @@ TEST_P(ConfettiTest, TheFinalStretchBurstsColourfulPaperThatRisesFloatsDownAndIs
 INSTANTIATE_TEST_SUITE_P(ShippedLevels, ConfettiTest,
                          ::testing::Values(ConfettiCase{"Level01", 1}, ConfettiCase{"Level02", 2},
                                            ConfettiCase{"Level03", 3}, ConfettiCase{"Level04", 4},
-                                           ConfettiCase{"Level05", 5}, ConfettiCase{"Level06", 6}),
+                                           ConfettiCase{"Level05", 5}, ConfettiCase{"Level06", 6},
+                                           ConfettiCase{"Level07", 7}, ConfettiCase{"Level08", 8},
+                                           ConfettiCase{"Level09", 9}, ConfettiCase{"Level10", 10}),
                          testing_support::CaseName{});
 
 }  // namespace

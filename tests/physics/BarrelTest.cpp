@@ -56,11 +56,18 @@ const char* const FallingCrate = R"(,
     {"name": "Crate", "position": [0, 2.5, 0], "components": [
         {"type": "RigidBody", "_mass": 5}, {"type": "BoxCollider", "_size": [0.4, 0.4, 0.4]}]})";
 
-// A burst of pellets from 3 units in front of the barrel's middle, straight at it.
-const char* const Pellets = R"(,
-    {"name": "Spray", "position": [0, 0.6, -3], "components": [
+// A burst of particles from 3 units in front of the barrel's middle, straight at it: a firing
+// system's pellets, or the same burst fired by nothing (as confetti is).
+std::string BurstAtBarrel(const std::string& firedBy) {
+    return R"(,
+    {"name": "Spray", "id": "spray", "position": [0, 0.6, -3], "components": [
         {"type": "ParticleEffect", "_loop": false, "_duration": 0.003, "_rateOverTime": 2000, "_startSpeed": 20,
-         "_startLifetime": 1, "_coneAngle": 0, "_collision": true, "_collisionLifetimeLoss": 1}]})";
+         "_startLifetime": 1, "_coneAngle": 0, "_collision": true, "_collisionLifetimeLoss": 1})" +
+           firedBy + "]}";
+}
+const std::string Pellets =
+    BurstAtBarrel(R"(, {"type": "ParticleFiring", "_particleSystem": "#spray:ParticleEffect", "_launcher": "#spray"})");
+const std::string Confetti = BurstAtBarrel("");
 
 struct BarrelWorld {
     explicit BarrelWorld(bool colliderOnIntactModel, bool authoredKinematic = true,
@@ -95,7 +102,7 @@ struct BarrelWorld {
 struct ContactCase {
     const char* name;
     bool authoredKinematic;
-    const char* extra;  // objects beside the barrel
+    std::string extra;  // objects beside the barrel
     bool fire;          // the bullet is fired at the barrel
     bool explodes;
 };
@@ -123,6 +130,7 @@ INSTANTIATE_TEST_SUITE_P(Barrel, BarrelContact,
                          ::testing::Values(ContactCase{"ABulletStrikesIt", true, "", true, true},
                                            ContactCase{"ACrateFallsOnIt", true, FallingCrate, false, true},
                                            ContactCase{"PelletsStrikeIt", true, Pellets, false, true},
+                                           ContactCase{"ConfettiSettlesOnIt", true, Confetti, false, false},
                                            ContactCase{"ItStandsOnTheFloor", true, "", false, false},
                                            ContactCase{"ItWasAuthoredDynamicAndStandsOnTheFloor", false, "",
                                                        false, false}),
