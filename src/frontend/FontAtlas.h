@@ -8,8 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include <epoxy/gl.h>
-
+#include "frontend/Gl.h"
 #include "platform/math/Math.h"
 #include "platform/ui/Rect.h"
 #include "platform/ui/TextLabel.h"
