@@ -127,3 +127,36 @@ test("a combat phase slows time and touches at enemies kill them", async () => {
   assert.ok((await canvasColours()) > 20, "the canvas is blank");
   await picture("web-fight");
 });
+
+test("progress saved in the browser's storage opens its level after a reload", async () => {
+  // The preference store's file as the game writes it on a win; the page hands a changed file to
+  // the browser's storage after the frame, and the manager scene reads it on the next visit.
+  await page.evaluate(() => FS.writeFile("/saved/prefs.json", '{"CurrentLevel": 3}'));
+  await sleep(1500);
+  await page.goto(server.url);
+  await page.waitForFunction(() => window.stillshot.firstFrame !== null || window.stillshot.failure !== null,
+                             { timeout: 60000 });
+  const scenes = (await trace()).filter((r) => r.kind === "scene").map((r) => r.name);
+  assert.deepEqual(scenes, ["Manager", "Level 03"]);
+  await page.reload();
+  await page.waitForFunction(() => window.stillshot.firstFrame !== null, { timeout: 60000 });
+  const again = (await trace()).filter((r) => r.kind === "scene").map((r) => r.name);
+  assert.deepEqual(again, ["Manager", "Level 03"]);
+});
+
+test("turning the phone resizes the canvas, which keeps the game's upright aspect", async () => {
+  const canvasSize = () => page.evaluate(() => {
+    const canvas = document.getElementById("game");
+    const laidOut = canvas.getBoundingClientRect();
+    return { css: [laidOut.width, laidOut.height], pixels: [canvas.width, canvas.height] };
+  });
+  await page.setViewport({ ...phone, width: phone.height, height: phone.width });
+  await sleep(1000);
+  const turned = await canvasSize();
+  assert.equal(turned.css[1], phone.width, "the canvas takes the whole height");
+  assert.ok(Math.abs(turned.css[0] / turned.css[1] - 9 / 16) < 0.01, `aspect ${turned.css}`);
+  assert.deepEqual(turned.pixels, turned.css.map((points) => Math.round(points * phone.deviceScaleFactor)));
+  await page.setViewport(phone);
+  await sleep(1000);
+  assert.deepEqual((await canvasSize()).pixels, [1080, 1920]);
+});
