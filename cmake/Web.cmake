@@ -4,8 +4,11 @@
 
 # Our code throws load errors and usage errors: without -fexceptions a throw aborts. A routine
 # handing control to the routine it awaits (or back) is a tail call, which WebAssembly has only
-# with its tail-call feature (Chrome 112, Firefox 121, Safari 18.2, Node 20 and later).
-set(WEB_FLAGS -fexceptions -mtail-call)
+# with its tail-call feature (Chrome 112, Firefox 121, Safari 18.2, Node 20 and later). Only those
+# required tail calls are made: clang 14 also turns ordinary calls that pass a struct by value
+# into tail calls, which free the caller's copy of the struct before the callee reads it (a ray's
+# origin arrived as garbage).
+set(WEB_FLAGS -fexceptions -mtail-call -fno-optimize-sibling-calls)
 # libc++ 13 has coroutines only as std::experimental (platform/core/Coroutine.h names them into
 # std), which clang 14 reports as deprecated at every coroutine.
 target_compile_options(stillshot_platform PUBLIC ${WEB_FLAGS} -Wno-deprecated-experimental-coroutine)

@@ -46,19 +46,8 @@ add_executable(web_game_tests ${WEB_GAME_TESTS})
 target_link_libraries(web_game_tests PRIVATE web_test_support stillshot_app_core gtest_main)
 target_link_options(web_game_tests PRIVATE ${WEB_TEST_LINK_OPTIONS})
 
-# Cases that differ in the browser build, run everywhere else:
-# - GoogleTest cannot capture the standard error of a Node program (Log's echo);
-# - rays and particle sprays against colliders miss there, where natively they hit (queries,
-#   layer pairs, ray settings, a body taken out and back, kinematic changes, a callback changing
-#   the world, an enemy's timed shot). The game itself hits what it aims at in the browser; these
-#   cases list what the two Bullet builds still disagree on.
-set(WEB_DIFFERENT_CASES
-  Log.EchoWritesOneLinePerMessageToStandardError
-  Raycast.*:Spray.*:Pairs/LayerMatrix.*:Settings/RayPastATrigger.*:Changes/AfterStandingStill.*
-  Membership.ABodyTakenOutComesBackAtRestWhereItsTransformIs
-  Actions/CallbackChangingTheWorld.KeepsTheCallbacksStillToCome/MakeKinematic
-  PlayerAttackControllerTest.ATimeoutInRealTimeMakesTheFirstEnemyShootTheCombatBodyOnce)
-list(JOIN WEB_DIFFERENT_CASES ":" web_different_filter)
+# GoogleTest cannot capture the standard error of a Node program, which Log's echo case reads.
+set(web_different_filter Log.EchoWritesOneLinePerMessageToStandardError)
 foreach(tests web_platform_tests web_game_tests)
   add_test(NAME ${tests} COMMAND node $<TARGET_FILE:${tests}> --gtest_filter=-${web_different_filter})
 endforeach()
