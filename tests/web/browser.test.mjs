@@ -1,6 +1,6 @@
 // The browser build on headless chromium, played with touch as a phone would: the page opens
 // level 1, the first touch starts it, the hero runs into the first fight, where time slows and
-// touches at the enemies' heads shoot them. Reads the page's log (the engine's trace, one record
+// touches at the enemies' heads shoot them; a level is won and its progress outlives a reload. Reads the page's log (the engine's trace, one record
 // a line) and the canvas's pixels. Needs the page built in build-web/ (scripts/web.sh --build-only).
 import assert from "node:assert/strict";
 import { after, before, test } from "node:test";
@@ -128,20 +128,49 @@ test("a combat phase slows time and touches at enemies kill them", async () => {
   await picture("web-fight");
 });
 
-test("progress saved in the browser's storage opens its level after a reload", async () => {
-  // The preference store's file as the game writes it on a win; the page hands a changed file to
-  // the browser's storage after the frame, and the manager scene reads it on the next visit.
-  await page.evaluate(() => FS.writeFile("/saved/prefs.json", '{"CurrentLevel": 3}'));
-  await sleep(1500);
-  await page.goto(server.url);
+async function openPage(address) {
+  await page.goto(address);
   await page.waitForFunction(() => window.stillshot.firstFrame !== null || window.stillshot.failure !== null,
                              { timeout: 60000 });
-  const scenes = (await trace()).filter((r) => r.kind === "scene").map((r) => r.name);
-  assert.deepEqual(scenes, ["Manager", "Level 03"]);
+  assert.equal(await page.evaluate(() => window.stillshot.failure), null);
+}
+
+// Plays the open level by touch: the first touch, then a touch at an enemy's head whenever one is
+// on the screen. Resolves to the level's end, OnVictory or OnDefeat, or nothing after `seconds`.
+async function playByTouch(seconds) {
+  await page.touchscreen.tap(phone.width / 2, phone.height / 2);
+  const deadline = Date.now() + seconds * 1000;
+  for (;;) {
+    const end = (await trace()).find((r) => r.kind === "event" && (r.name === "OnVictory" || r.name === "OnDefeat"));
+    if (end || Date.now() > deadline) {
+      return end;
+    }
+    const [enemy] = await page.evaluate(() => window.stillshot.enemyPoints());
+    if (enemy) {
+      await page.touchscreen.tap(enemy.x, enemy.y);
+    }
+    await sleep(400);
+  }
+}
+
+test("level 1 is won by touch, and after a reload the saved progress opens level 2", async () => {
+  // The page with no scene opens the manager, which opens the saved level: level 1 at first. A
+  // slow software GPU can cost the hero a fight, so a lost level is played again, twice at most.
+  let end;
+  for (let attempt = 0; attempt < 3 && end?.name !== "OnVictory"; ++attempt) {
+    await openPage(server.url);
+    assert.deepEqual((await trace()).filter((r) => r.kind === "scene").map((r) => r.name), ["Manager", "Level 01"]);
+    end = await playByTouch(120);
+  }
+  assert.equal(end?.name, "OnVictory");
+  const saved = (await trace()).filter((r) => r.kind === "prefs");
+  assert.deepEqual(saved.map((r) => [r.key, r.value]), [["CurrentLevel", 2]]);
+  await picture("web-won");
+  // The page hands the changed store file to the browser's storage after the frame.
+  await sleep(1000);
   await page.reload();
   await page.waitForFunction(() => window.stillshot.firstFrame !== null, { timeout: 60000 });
-  const again = (await trace()).filter((r) => r.kind === "scene").map((r) => r.name);
-  assert.deepEqual(again, ["Manager", "Level 03"]);
+  assert.deepEqual((await trace()).filter((r) => r.kind === "scene").map((r) => r.name), ["Manager", "Level 02"]);
 });
 
 test("turning the phone resizes the canvas, which keeps the game's upright aspect", async () => {
