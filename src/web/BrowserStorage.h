@@ -22,8 +22,6 @@ public:
     // over. Cheap when nothing changed: a small read of the in-memory file.
     void PersistWhenChanged();
 
-    const std::filesystem::path& File() const { return _file; }
-
 private:
     static void OnLoaded(void* self);
 
