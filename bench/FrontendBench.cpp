@@ -7,7 +7,7 @@
 
 #include "app/GameEngine.h"
 #include "frontend/FrameRenderer.h"
-#include "frontend/Window.h"
+#include "frontend/desktop/Window.h"
 
 namespace {
 

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <system_error>
@@ -106,10 +107,14 @@ void AddBotOptions(OptionParser& parser, RunOptions& options) {
 
 }  // namespace
 
+// Read with strtod, since the browser toolchain's library has no floating-point from_chars; only
+// plain decimals get that far (no space, plus sign or hexadecimal), as from_chars would take them.
 double ParseNumber(const std::string& text, const std::string& option) {
-    double value = 0.0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) {
+    const bool plainDecimal = !text.empty() && text.find_first_not_of("0123456789.-eE") == std::string::npos;
+    char* end = nullptr;
+    errno = 0;
+    const double value = plainDecimal ? std::strtod(text.c_str(), &end) : 0.0;
+    if (!plainDecimal || errno == ERANGE || end != text.c_str() + text.size() || !std::isfinite(value)) {
         throw UsageError{option + " expects a number, got '" + text + "'"};
     }
     return value;

@@ -5,8 +5,8 @@
 
 #include "app/OptionParser.h"
 #include "app/Runner.h"
-#include "frontend/PlayLoop.h"
-#include "frontend/Window.h"
+#include "frontend/desktop/PlayLoop.h"
+#include "frontend/desktop/Window.h"
 
 namespace app {
 

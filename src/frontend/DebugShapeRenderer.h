@@ -4,8 +4,7 @@
 #include <optional>
 #include <vector>
 
-#include <epoxy/gl.h>
-
+#include "frontend/Gl.h"
 #include "frontend/SpriteBatch.h"
 #include "frontend/TextureCache.h"
 #include "platform/math/Math.h"

@@ -7,9 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include <epoxy/gl.h>
-
 #include "frontend/FontFace.h"
+#include "frontend/Gl.h"
 #include "platform/ui/Rect.h"
 #include "platform/ui/TextLabel.h"
 

@@ -21,8 +21,7 @@ using platform::Mat4;
 using platform::Vec2;
 using platform::Vec3;
 
-constexpr const char* VertexSource = R"(#version 330 core
-layout(location = 0) in vec3 position;
+constexpr const char* VertexSource = R"(layout(location = 0) in vec3 position;
 layout(location = 1) in vec3 normal;
 layout(location = 2) in vec2 uv;
 uniform mat4 uModel;
@@ -37,8 +36,7 @@ void main() {
 }
 )";
 
-constexpr const char* FragmentSource = R"(#version 330 core
-in vec3 vNormal;
+constexpr const char* FragmentSource = R"(in vec3 vNormal;
 in vec2 vUv;
 uniform sampler2D uTexture;
 uniform vec4 uColor;
@@ -168,7 +166,7 @@ void SceneRenderer::Draw(platform::Engine& engine, Vec2 pixelSize) {
     glViewport(0, 0, static_cast<GLsizei>(pixelSize.x), static_cast<GLsizei>(pixelSize.y));
     // Where no camera fills the picture it is black, not what the last frame left.
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    glClearDepth(1.0);
+    glClearDepthf(1.0f);
     glDepthMask(GL_TRUE);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     const auto* service = engine.Service<platform::RenderService>();

@@ -3,8 +3,7 @@
 #include <set>
 #include <vector>
 
-#include <epoxy/gl.h>
-
+#include "frontend/Gl.h"
 #include "frontend/MeshCache.h"
 #include "frontend/ShaderProgram.h"
 #include "frontend/SpriteBatch.h"

@@ -1,6 +1,6 @@
 #include "frontend/Screenshot.h"
 
-#include <epoxy/gl.h>
+#include "frontend/Gl.h"
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #define STB_IMAGE_WRITE_STATIC

@@ -1,5 +1,6 @@
 #include "frontend/ShaderProgram.h"
 
+#include <array>
 #include <stdexcept>
 
 #include <glm/gtc/type_ptr.hpp>
@@ -7,6 +8,15 @@
 namespace frontend {
 
 namespace {
+
+// The shaders are written once, in the GLSL common to 3.30 core and ES 3.00, without a version
+// line; this first line makes them one or the other. ES fragment shaders have no default float
+// precision: high precision keeps depth-dependent lighting and UV maths as on the desktop.
+#ifdef __EMSCRIPTEN__
+constexpr const char* VersionLine = "#version 300 es\nprecision highp float;\n";
+#else
+constexpr const char* VersionLine = "#version 330 core\n";
+#endif
 
 std::string ShaderLog(GLuint shader) {
     GLint length = 0;
@@ -18,7 +28,8 @@ std::string ShaderLog(GLuint shader) {
 
 GLuint Compile(std::string_view name, GLenum stage, const char* source) {
     const GLuint shader = glCreateShader(stage);
-    glShaderSource(shader, 1, &source, nullptr);
+    const std::array<const char*, 2> sources{VersionLine, source};
+    glShaderSource(shader, static_cast<GLsizei>(sources.size()), sources.data(), nullptr);
     glCompileShader(shader);
     GLint compiled = GL_FALSE;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &compiled);

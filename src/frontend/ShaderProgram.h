@@ -3,14 +3,14 @@
 #include <string>
 #include <string_view>
 
-#include <epoxy/gl.h>
-
+#include "frontend/Gl.h"
 #include "platform/math/Color.h"
 #include "platform/math/Math.h"
 
 namespace frontend {
 
-// A linked GLSL 3.30 program. The sources are the program's own, so a compile or link failure is a
+// A linked GLSL program: 3.30 core on the desktop, ES 3.00 in the browser, from one source
+// without a version line. The sources are the program's own, so a compile or link failure is a
 // fault of this program: it is thrown as std::runtime_error with GL's log.
 class ShaderProgram {
 public:

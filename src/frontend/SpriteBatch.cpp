@@ -6,8 +6,7 @@ namespace frontend {
 
 namespace {
 
-constexpr const char* VertexSource = R"(#version 330 core
-layout(location = 0) in vec3 position;
+constexpr const char* VertexSource = R"(layout(location = 0) in vec3 position;
 layout(location = 1) in vec2 uv;
 layout(location = 2) in vec4 color;
 uniform mat4 uTransform;
@@ -20,8 +19,7 @@ void main() {
 }
 )";
 
-constexpr const char* FragmentSource = R"(#version 330 core
-in vec2 vUv;
+constexpr const char* FragmentSource = R"(in vec2 vUv;
 in vec4 vColor;
 uniform sampler2D uTexture;
 out vec4 fragColor;

@@ -3,8 +3,7 @@
 #include <array>
 #include <vector>
 
-#include <epoxy/gl.h>
-
+#include "frontend/Gl.h"
 #include "frontend/ShaderProgram.h"
 #include "platform/math/Color.h"
 #include "platform/math/Math.h"

@@ -5,8 +5,7 @@
 #include <set>
 #include <string>
 
-#include <epoxy/gl.h>
-
+#include "frontend/Gl.h"
 #include "platform/render/Picture.h"
 
 namespace platform {

@@ -10,16 +10,14 @@ namespace frontend {
 namespace {
 
 // One triangle covering the screen, made from the vertex index alone.
-constexpr const char* VertexSource = R"(#version 330 core
-void main() {
+constexpr const char* VertexSource = R"(void main() {
     vec2 corner = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
     gl_Position = vec4(corner * 2.0 - 1.0, 0.0, 1.0);
 }
 )";
 
 // r: 0 at the centre, 1 at the corners.
-constexpr const char* FragmentSource = R"(#version 330 core
-uniform vec2 uScreen;
+constexpr const char* FragmentSource = R"(uniform vec2 uScreen;
 uniform vec4 uColor;
 uniform float uStrength;
 uniform float uSmoothness;

@@ -1,7 +1,6 @@
 #pragma once
 
-#include <epoxy/gl.h>
-
+#include "frontend/Gl.h"
 #include "frontend/ShaderProgram.h"
 
 namespace platform {

@@ -37,6 +37,10 @@ const std::set<std::string> GameFolders = {"flow", "path", "combat", "characters
 // them without pulling a subsystem in.
 const std::set<std::string> GameBaseHeaders = {"flow/CustomCoroutine.h", "flow/EventsManager.h"};
 
+// The front end's hosts, each owning a window and its input (SDL on the desktop, the browser's
+// canvas on the web), over the renderer at the front end's root.
+const std::set<std::string> FrontendHosts = {"frontend/desktop", "frontend/web"};
+
 std::string FolderOf(const std::string& file) { return fs::path(file).parent_path().generic_string(); }
 
 // A platform subsystem: every platform folder but the set-up at its root.
@@ -44,14 +48,14 @@ bool IsPlatformSubsystem(const std::string& folder) { return PlatformOrder.conta
 
 bool IsKnownFolder(const std::string& folder) {
     return folder == "platform" || IsPlatformSubsystem(folder) || GameFolders.contains(folder) ||
-           folder == "frontend" || folder == "app";
+           folder == "frontend" || FrontendHosts.contains(folder) || folder == "app" || folder == "web";
 }
 
 // The rule that `file` breaks by including `included`, or nothing when the include is allowed.
 std::optional<std::string> BrokenRule(const std::string& file, const std::string& included) {
     const std::string from = FolderOf(file);
     const std::string to = FolderOf(included);
-    if (to == from || from == "app") {
+    if (to == from || from == "app" || from == "web") {
         return std::nullopt;
     }
     if (from == "platform") {
@@ -72,6 +76,11 @@ std::optional<std::string> BrokenRule(const std::string& file, const std::string
         return IsPlatformSubsystem(to) || GameFolders.contains(to)
                    ? std::nullopt
                    : std::optional<std::string>("the game includes only the platform's subsystems and the game");
+    }
+    if (FrontendHosts.contains(from)) {
+        return IsPlatformSubsystem(to) || to == "platform" || to == "frontend"
+                   ? std::nullopt
+                   : std::optional<std::string>("a window's host includes only the platform and the renderer");
     }
     return IsPlatformSubsystem(to) || to == "platform"
                ? std::nullopt

@@ -6,7 +6,7 @@
 
 #include "frontend/FrameRenderer.h"
 #include "frontend/Screenshot.h"
-#include "frontend/Window.h"
+#include "frontend/desktop/Window.h"
 #include "platform/engine/Engine.h"
 #include "support/TestEngine.h"
 

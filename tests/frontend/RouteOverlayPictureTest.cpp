@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "frontend/FrontendFixture.h"
-#include "frontend/PlayLoop.h"
+#include "frontend/desktop/PlayLoop.h"
 #include "path/RouteOverlay.h"
 #include "platform/data/AssetLibrary.h"
 #include "platform/render/Picture.h"

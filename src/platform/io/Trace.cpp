@@ -1,9 +1,12 @@
 #include "platform/io/Trace.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <utility>
 
@@ -78,11 +81,20 @@ void Trace::Flush() {
 }
 
 double Trace::Decimal(float value) {
+    if (!std::isfinite(value)) {
+        return static_cast<double>(value);
+    }
+    // The fewest significant digits that read back as the same float (at most 9 for any float),
+    // each try correctly rounded: the same digits as the shortest round trip. Written with printf,
+    // since the browser toolchain's library has no floating-point to_chars.
     char text[32];
-    const auto result = std::to_chars(text, text + sizeof(text), value);
-    double decimal = 0.0;
-    std::from_chars(text, result.ptr, decimal);
-    return decimal;
+    for (int digits = 1; digits <= std::numeric_limits<float>::max_digits10; ++digits) {
+        std::snprintf(text, sizeof(text), "%.*g", digits, static_cast<double>(value));
+        if (std::strtof(text, nullptr) == value) {
+            break;
+        }
+    }
+    return std::strtod(text, nullptr);
 }
 
 }  // namespace platform

@@ -1,4 +1,4 @@
-#include "frontend/Window.h"
+#include "frontend/desktop/Window.h"
 
 #include <unistd.h>
 

@@ -1,4 +1,4 @@
-#include "frontend/InputTranslator.h"
+#include "frontend/desktop/InputTranslator.h"
 
 #include <algorithm>
 #include <array>

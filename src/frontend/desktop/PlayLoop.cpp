@@ -1,4 +1,4 @@
-#include "frontend/PlayLoop.h"
+#include "frontend/desktop/PlayLoop.h"
 
 #include <chrono>
 #include <cmath>
@@ -8,7 +8,7 @@
 
 #include "frontend/FrameRenderer.h"
 #include "frontend/Screenshot.h"
-#include "frontend/Window.h"
+#include "frontend/desktop/Window.h"
 #include "platform/engine/Engine.h"
 
 namespace frontend {

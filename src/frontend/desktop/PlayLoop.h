@@ -4,7 +4,7 @@
 #include <iosfwd>
 #include <optional>
 
-#include "frontend/InputTranslator.h"
+#include "frontend/desktop/InputTranslator.h"
 
 namespace platform {
 class Engine;

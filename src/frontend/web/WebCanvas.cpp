@@ -1,0 +1,55 @@
+#include "frontend/web/WebCanvas.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace frontend {
+
+std::unique_ptr<WebCanvas> WebCanvas::Open(const std::string& selector, std::string& error) {
+    EmscriptenWebGLContextAttributes attributes;
+    emscripten_webgl_init_context_attributes(&attributes);
+    attributes.majorVersion = 2;
+    attributes.minorVersion = 0;
+    attributes.alpha = EM_FALSE;
+    attributes.depth = EM_TRUE;
+    attributes.antialias = EM_TRUE;
+    // The page's screenshots read the canvas after the frame has been handed to the compositor.
+    attributes.preserveDrawingBuffer = EM_TRUE;
+    const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = emscripten_webgl_create_context(selector.c_str(), &attributes);
+    if (context <= 0) {
+        error = "this browser offers no WebGL2 for " + selector;
+        return nullptr;
+    }
+    emscripten_webgl_make_context_current(context);
+    std::unique_ptr<WebCanvas> canvas(new WebCanvas(selector, context));
+    canvas->FollowLayout();
+    return canvas;
+}
+
+WebCanvas::~WebCanvas() {
+    emscripten_webgl_destroy_context(_context);
+}
+
+platform::Vec2 WebCanvas::CssSize() const {
+    double width = 0.0;
+    double height = 0.0;
+    emscripten_get_element_css_size(_selector.c_str(), &width, &height);
+    return {static_cast<float>(width), static_cast<float>(height)};
+}
+
+bool WebCanvas::FollowLayout() {
+    const platform::Vec2 css = CssSize();
+    const double ratio = emscripten_get_device_pixel_ratio();
+    // At least one pixel: a canvas laid out at zero size (a hidden page) still has a buffer.
+    const int width = std::max(1, static_cast<int>(std::lround(css.x * ratio)));
+    const int height = std::max(1, static_cast<int>(std::lround(css.y * ratio)));
+    const platform::Vec2 pixels{static_cast<float>(width), static_cast<float>(height)};
+    if (pixels == _pixels) {
+        return false;
+    }
+    emscripten_set_canvas_element_size(_selector.c_str(), width, height);
+    _pixels = pixels;
+    return true;
+}
+
+}  // namespace frontend

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "web/BrowserStorage.h"
+#include "web/PageLog.h"
+
+namespace platform {
+class Engine;
+}
+
+namespace frontend {
+class TouchInput;
+class WebCanvas;
+class WebLoop;
+}  // namespace frontend
+
+namespace web {
+
+// The game on the page: the engine with every game type, the canvas, touch input, the frame loop,
+// saved progress in the browser's storage, and the trace sent to the page line by line.
+class BrowserGame {
+public:
+    // `startScene`: a build index or a scene file under the preloaded assets.
+    explicit BrowserGame(std::string startScene);
+    ~BrowserGame();
+    BrowserGame(const BrowserGame&) = delete;
+    BrowserGame& operator=(const BrowserGame&) = delete;
+
+    // Reads the saved progress, then loads the start scene and hands the frame loop to the
+    // browser. Returns at once; a failure is shown on the page.
+    void Start();
+
+    // The living enemies that the main camera sees on the screen, where their heads are, in the
+    // canvas's CSS pixels from its top-left corner, as a JSON list of {"path", "x", "y"}: what a
+    // browser test taps at. An empty list before the game runs.
+    std::string EnemyPoints() const;
+    long long Frames() const;
+
+private:
+    void Begin();
+
+    std::string _startScene;
+    BrowserStorage _storage;
+    PageLog _log;
+    std::unique_ptr<platform::Engine> _engine;
+    std::unique_ptr<frontend::WebCanvas> _canvas;
+    std::unique_ptr<frontend::TouchInput> _input;
+    std::unique_ptr<frontend::WebLoop> _loop;
+};
+
+}  // namespace web

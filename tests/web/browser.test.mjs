@@ -1,0 +1,191 @@
+// The browser build on headless chromium, played with touch as a phone would: the page opens
+// level 1, the first touch starts it, the hero runs into the first fight, where time slows and
+// touches at the enemies' heads shoot them; a level is won and its progress outlives a reload. Reads the page's log (the engine's trace, one record
+// a line) and the canvas's pixels. Needs the page built in build-web/ (scripts/web.sh --build-only).
+import assert from "node:assert/strict";
+import { after, before, test } from "node:test";
+import fs from "node:fs";
+
+import puppeteer from "puppeteer-core";
+
+import { serve } from "../../scripts/serve-web.mjs";
+
+const buildFolder = process.env.STILLSHOT_WEB_BUILD ?? new URL("../../build-web/", import.meta.url).pathname;
+const chromium = process.env.STILLSHOT_CHROMIUM ?? "/usr/bin/chromium";
+const pictures = process.env.STILLSHOT_WEB_PICTURES;  // a folder for the page's screenshots, if set
+// A phone held upright: 360 x 640 CSS pixels at 3 device pixels each, a 1080 x 1920 canvas.
+const phone = { width: 360, height: 640, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
+
+let server;
+let browser;
+let page;
+
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+const trace = () => page.evaluate(() => window.stillshot.trace);
+const events = async (name) => (await trace()).filter((r) => r.kind === "event" && r.name === name);
+
+async function waitForRecord(predicate, what, seconds) {
+  const deadline = Date.now() + seconds * 1000;
+  for (;;) {
+    const found = (await trace()).find(predicate);
+    if (found) {
+      return found;
+    }
+    const failure = await page.evaluate(() => window.stillshot.failure);
+    assert.equal(failure, null, `the page failed: ${failure}`);
+    assert.ok(Date.now() < deadline, `no ${what} within ${seconds} s`);
+    await sleep(100);
+  }
+}
+
+async function picture(name) {
+  if (pictures) {
+    fs.mkdirSync(pictures, { recursive: true });
+    await page.screenshot({ path: `${pictures}/${name}.png` });
+  }
+}
+
+// Distinct colours among a grid of the canvas's pixels: a blank or failed canvas has one or two.
+function canvasColours() {
+  return page.evaluate(() => {
+    const canvas = document.getElementById("game");
+    const copy = document.createElement("canvas");
+    copy.width = 108;
+    copy.height = 192;
+    const context = copy.getContext("2d");
+    context.drawImage(canvas, 0, 0, copy.width, copy.height);
+    const pixels = context.getImageData(0, 0, copy.width, copy.height).data;
+    const colours = new Set();
+    for (let i = 0; i < pixels.length; i += 4) {
+      colours.add((pixels[i] << 16) | (pixels[i + 1] << 8) | pixels[i + 2]);
+    }
+    return colours.size;
+  });
+}
+
+before(async () => {
+  assert.ok(fs.existsSync(`${buildFolder}/stillshot.wasm`), `no browser build in ${buildFolder}`);
+  server = await serve(buildFolder);
+  browser = await puppeteer.launch({
+    executablePath: chromium,
+    headless: true,
+    args: ["--no-sandbox", "--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--ignore-gpu-blocklist"],
+  });
+  page = await browser.newPage();
+  page.on("pageerror", (error) => console.error(`page error: ${error.message}`));
+  await page.setViewport(phone);
+});
+
+after(async () => {
+  await browser?.close();
+  server?.close();
+});
+
+test("the page opens level 1 and draws it", async () => {
+  await page.goto(`${server.url}?scene=1`);
+  await page.waitForFunction(() => window.stillshot.firstFrame !== null || window.stillshot.failure !== null,
+                             { timeout: 60000 });
+  assert.equal(await page.evaluate(() => window.stillshot.failure), null);
+  const firstFrame = await page.evaluate(() => window.stillshot.firstFrame);
+  console.log(`first frame drawn ${Math.round(firstFrame)} ms after navigation`);
+  const scenes = (await trace()).filter((r) => r.kind === "scene").map((r) => r.name);
+  assert.deepEqual(scenes, ["Level 01"]);
+  const size = await page.evaluate(() => [document.getElementById("game").width, document.getElementById("game").height]);
+  assert.deepEqual(size, [1080, 1920]);
+  await sleep(500);
+  assert.ok((await canvasColours()) > 20, "the canvas is blank");
+  await picture("web-level-opening");
+});
+
+test("the first touch starts the game and the hero runs", async () => {
+  await page.touchscreen.tap(phone.width / 2, phone.height / 2);
+  await waitForRecord((r) => r.kind === "event" && r.name === "OnFirstTap", "first tap", 10);
+  await waitForRecord((r) => r.kind === "event" && r.name === "OnStartGame", "start of the game", 15);
+  await waitForRecord((r) => r.kind === "event" && r.name === "OnStartMoving", "run", 15);
+});
+
+test("a combat phase slows time and touches at enemies kill them", async () => {
+  const slowed = await waitForRecord((r) => r.kind === "timescale" && r.scale < 1, "slow motion", 40);
+  assert.ok(slowed.scale <= 0.25, `time slows to ${slowed.scale}`);
+  const framesBefore = await page.evaluate(() => window.stillshot.frames());
+  const started = Date.now();
+  const deadline = started + 20000;
+  let death;
+  while (!death && Date.now() < deadline) {
+    const [enemy] = await page.evaluate(() => window.stillshot.enemyPoints());
+    if (enemy) {
+      await page.touchscreen.tap(enemy.x, enemy.y);
+    }
+    await sleep(450);
+    death = (await trace()).find((r) => r.kind === "death" && r.object !== "Hero/Player");
+  }
+  const seconds = (Date.now() - started) / 1000;
+  const frames = (await page.evaluate(() => window.stillshot.frames())) - framesBefore;
+  console.log(`${(frames / seconds).toFixed(1)} frames per second during the fight`);
+  assert.ok(death, "no enemy died within 20 s of touches");
+  assert.equal((await events("OnEnemyDie")).length >= 1, true);
+  assert.ok((await canvasColours()) > 20, "the canvas is blank");
+  await picture("web-fight");
+});
+
+async function openPage(address) {
+  await page.goto(address);
+  await page.waitForFunction(() => window.stillshot.firstFrame !== null || window.stillshot.failure !== null,
+                             { timeout: 60000 });
+  assert.equal(await page.evaluate(() => window.stillshot.failure), null);
+}
+
+// Plays the open level by touch: the first touch, then a touch at an enemy's head whenever one is
+// on the screen. Resolves to the level's end, OnVictory or OnDefeat, or nothing after `seconds`.
+async function playByTouch(seconds) {
+  await page.touchscreen.tap(phone.width / 2, phone.height / 2);
+  const deadline = Date.now() + seconds * 1000;
+  for (;;) {
+    const end = (await trace()).find((r) => r.kind === "event" && (r.name === "OnVictory" || r.name === "OnDefeat"));
+    if (end || Date.now() > deadline) {
+      return end;
+    }
+    const [enemy] = await page.evaluate(() => window.stillshot.enemyPoints());
+    if (enemy) {
+      await page.touchscreen.tap(enemy.x, enemy.y);
+    }
+    await sleep(400);
+  }
+}
+
+test("level 1 is won by touch, and after a reload the saved progress opens level 2", async () => {
+  // The page with no scene opens the manager, which opens the saved level: level 1 at first. A
+  // slow software GPU can cost the hero a fight, so a lost level is played again, twice at most.
+  let end;
+  for (let attempt = 0; attempt < 3 && end?.name !== "OnVictory"; ++attempt) {
+    await openPage(server.url);
+    assert.deepEqual((await trace()).filter((r) => r.kind === "scene").map((r) => r.name), ["Manager", "Level 01"]);
+    end = await playByTouch(120);
+  }
+  assert.equal(end?.name, "OnVictory");
+  const saved = (await trace()).filter((r) => r.kind === "prefs");
+  assert.deepEqual(saved.map((r) => [r.key, r.value]), [["CurrentLevel", 2]]);
+  await picture("web-won");
+  // The page hands the changed store file to the browser's storage after the frame.
+  await sleep(1000);
+  await page.reload();
+  await page.waitForFunction(() => window.stillshot.firstFrame !== null, { timeout: 60000 });
+  assert.deepEqual((await trace()).filter((r) => r.kind === "scene").map((r) => r.name), ["Manager", "Level 02"]);
+});
+
+test("turning the phone resizes the canvas, which keeps the game's upright aspect", async () => {
+  const canvasSize = () => page.evaluate(() => {
+    const canvas = document.getElementById("game");
+    const laidOut = canvas.getBoundingClientRect();
+    return { css: [laidOut.width, laidOut.height], pixels: [canvas.width, canvas.height] };
+  });
+  await page.setViewport({ ...phone, width: phone.height, height: phone.width });
+  await sleep(1000);
+  const turned = await canvasSize();
+  assert.equal(turned.css[1], phone.width, "the canvas takes the whole height");
+  assert.ok(Math.abs(turned.css[0] / turned.css[1] - 9 / 16) < 0.01, `aspect ${turned.css}`);
+  assert.deepEqual(turned.pixels, turned.css.map((points) => Math.round(points * phone.deviceScaleFactor)));
+  await page.setViewport(phone);
+  await sleep(1000);
+  assert.deepEqual((await canvasSize()).pixels, [1080, 1920]);
+});
