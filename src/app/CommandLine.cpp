@@ -43,7 +43,8 @@ constexpr const char* RunHelp = R"(usage: stillshot run [OPTIONS]
   --screen WxH         the screen size in pixels (default 1080x1920)
   --until-outcome      end in the frame the level is won or lost (--seconds stays the limit)
 
-At the end it prints the level's outcome, kills, shots and level time on standard error.
+At the end it prints the level's outcome, kills, shots and level time on standard error; with
+--replay a second line follows: "replay: matched ..." or "replay: diverged ... by frame N".
 )";
 
 constexpr const char* InspectHelp = R"(usage: stillshot inspect [RUN OPTIONS] [OBJECT PATH...]
@@ -91,6 +92,10 @@ int Run(const std::vector<std::string>& args, bool inspect) {
     }
     Runner run;
     std::string error;
+    if (!run.LoadReplay(options, error)) {
+        std::cerr << error;
+        return 2;
+    }
     if (!run.Prepare(options, FramePacing::Fixed, error)) {
         std::cerr << error;
         return 1;
@@ -100,10 +105,11 @@ int Run(const std::vector<std::string>& args, bool inspect) {
     if (status == 0 && inspect) {
         return PrintObjects(run.GetEngine(), options.positional);
     }
-    if (status == 0) {
-        std::cerr << "outcome: " << run.Level().Summary() << "\n";
+    if (status != 0) {
+        return status;
     }
-    return status;
+    std::cerr << "outcome: " << run.Level().Summary() << "\n";
+    return run.Conclude(std::cerr);
 }
 
 int Validate(const std::vector<std::string>& args) {

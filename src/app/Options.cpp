@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 #include <system_error>
+#include <utility>
 
 #include "app/OptionParser.h"
 
@@ -105,6 +106,25 @@ void AddBotOptions(OptionParser& parser, RunOptions& options) {
     });
 }
 
+// A replay starts as its recording did and lasts its frames: what would change that is refused.
+void CheckReplayOptions(const RunOptions& options) {
+    if (!options.replay) {
+        return;
+    }
+    const std::vector<std::pair<bool, const char*>> conflicts = {
+        {options.record.has_value(), "--record"},      {options.input.has_value(), "--input"},
+        {options.prefs.has_value(), "--prefs"},        {options.bot.kind != BotKind::None, "--bot"},
+        {options.seconds.has_value(), "--seconds"},    {options.frames.has_value(), "--frames"},
+        {options.untilOutcome, "--until-outcome"},
+    };
+    for (const auto& [given, option] : conflicts) {
+        if (given) {
+            throw UsageError{std::string("--replay takes the run's start and length from its file: ") + option +
+                             " does not go with it"};
+        }
+    }
+}
+
 }  // namespace
 
 // Read with strtod, since the browser toolchain's library has no floating-point from_chars; only
@@ -180,6 +200,10 @@ const char* const SharedOptionsHelp =
   --watch PATH[:Type.Property]
                        trace the world pose of an object at the end of every frame, and the
                        value of one of its components' properties (repeatable)
+  --record FILE        write a replay of the run to FILE when it ends: its start, every
+                       frame's delta and the window's input, and the hash of its trace
+  --replay FILE        play a replay file with its deltas and input, then say whether the trace
+                       matched the recording's hash (exit 0) or where it diverged (exit 1)
   --assets DIR         the content folder (default: assets/ here, else the source tree's)
 )";
 
@@ -257,6 +281,10 @@ void AddSharedRunOptions(OptionParser& parser, RunOptions& options) {
     parser.AddValue("--watch", [&options](const std::string& option, const std::string& value) {
         options.watches.push_back(ParseWatch(value, option));
     });
+    parser.AddValue("--record",
+                    [&options](const std::string&, const std::string& value) { options.record = value; });
+    parser.AddValue("--replay",
+                    [&options](const std::string&, const std::string& value) { options.replay = value; });
     AddBotOptions(parser, options);
 }
 
@@ -271,6 +299,7 @@ void CheckRunOptions(const RunOptions& options) {
         throw UsageError{"a run lasts at most a billion frames"};
     }
     CheckTraceKinds(options.traceKinds);
+    CheckReplayOptions(options);
     if (options.botTuning && options.bot.kind == BotKind::None) {
         throw UsageError{*options.botTuning + " tunes a bot: give --bot aim or --bot passive too"};
     }

@@ -58,6 +58,8 @@ struct RunOptions {
     // The first --bot-reaction, --bot-error or --bot-seed given, so that one without --bot is refused.
     std::optional<std::string> botTuning;
     bool untilOutcome = false;  // end in the frame the level is won or lost
+    std::optional<std::filesystem::path> record;  // write a replay of the run here at its end
+    std::optional<std::filesystem::path> replay;  // play this replay instead of the options' start
     std::vector<std::string> positional;
 };
 

@@ -15,8 +15,10 @@ namespace {
 constexpr const char* PlayHelp = R"(usage: stillshot play [OPTIONS]
 
 Opens the scene in a window: click or touch to play, P shows or hides the route overlay, Escape
-quits. With --bot a bot plays instead: a demo to watch. Where no display is available it says so
-and runs headless, like `run`.
+quits. With --bot a bot plays instead: a demo to watch. With --record FILE the game is written to
+a replay file when it ends (Escape, closing the window, --seconds or --frames); --replay FILE
+shows one at its recorded pace on a window of its recorded size. Where no display is available it
+says so and runs headless, like `run`.
 
   --window WxH         the window's size (default 540x960, a portrait phone)
   --fullscreen         fill the screen
@@ -32,23 +34,22 @@ and runs headless, like `run`.
   --frame-dt D         the fixed seconds a frame of a --screenshot run (default 1/60)
 )";
 
-int RunHeadless(RunOptions options, platform::Vec2 screen) {
+int RunHeadless(Runner& run, RunOptions options, platform::Vec2 screen) {
     options.screen = screen;
-    Runner run;
     std::string error;
     if (!run.Prepare(options, FramePacing::Fixed, error)) {
         std::cerr << error;
         return 1;
     }
-    return run.RunHeadless(std::cout, std::cerr);
+    const int status = run.RunHeadless(std::cout, std::cerr);
+    return status != 0 ? status : run.Conclude(std::cerr);
 }
 
-int RunWindow(const PlayOptions& options, frontend::Window& window) {
+int RunWindow(Runner& run, const PlayOptions& options, frontend::Window& window) {
     RunOptions runOptions = options.run;
     runOptions.screen = window.PixelSize();
     // A picture is taken at fixed frames so that it is the same on every run.
     const FramePacing pacing = options.screenshot ? FramePacing::Fixed : FramePacing::WallClock;
-    Runner run;
     std::string error;
     if (!run.Prepare(runOptions, pacing, error)) {
         std::cerr << error;
@@ -65,10 +66,16 @@ int RunWindow(const PlayOptions& options, frontend::Window& window) {
     play.seconds = runOptions.seconds;
     play.frames = runOptions.frames;
     play.overlay = options.overlay;
+    if (const Replay* replay = run.LoadedReplay()) {
+        play.recordedDeltas = &replay->deltas;
+    }
     platform::Engine& engine = run.GetEngine();
     frontend::PlayLoop loop(window, engine);
     const int status = loop.Run(play, std::cerr);
     run.Finish();
+    if (status == 0 && !options.screenshot) {
+        return run.Conclude(std::cerr);
+    }
     if (status == 0 && options.screenshot && !run.TraceToStandardOutput()) {
         const platform::Vec2 size = engine.ScreenSize();
         std::cout << "wrote " << options.screenshot->string() << ": " << size.x << "x" << size.y
@@ -102,6 +109,9 @@ PlayOptions ParsePlayOptions(const std::vector<std::string>& args) {
     if (options.screenshot.has_value() != at.has_value()) {
         throw UsageError{"--screenshot FILE and --at T go together"};
     }
+    if (options.screenshot && (options.run.record || options.run.replay)) {
+        throw UsageError{"a --screenshot run takes a picture; --record and --replay do not apply"};
+    }
     if (options.screenshot && (options.run.seconds || options.run.frames)) {
         throw UsageError{"a --screenshot run ends at --at; --seconds and --frames do not apply"};
     }
@@ -118,16 +128,22 @@ int RunPlay(const std::vector<std::string>& args) {
     }
     const PlayOptions options = ParsePlayOptions(args);
     CheckNamedPaths(options.run);
+    Runner run;
+    std::string error;
+    if (!run.LoadReplay(options.run, error)) {
+        std::cerr << error;
+        return 2;
+    }
     frontend::WindowSettings settings;
-    settings.size = options.window;
+    // A replay is shown on a window of the screen it was recorded on.
+    settings.size = run.LoadedReplay() != nullptr ? run.LoadedReplay()->screen : options.window;
     settings.fullscreen = options.fullscreen;
     // A picture is taken as fast as frames can be drawn; play waits for the display.
     settings.vsync = !options.screenshot;
-    std::string error;
     try {
         auto window = frontend::Window::Open(settings, error);
         if (window != nullptr && (options.screenshot || !window->Invisible())) {
-            return RunWindow(options, *window);
+            return RunWindow(run, options, *window);
         }
         if (options.screenshot) {
             std::cerr << "stillshot: " << error << "\n";
@@ -138,7 +154,7 @@ int RunPlay(const std::vector<std::string>& args) {
         window.reset();
         std::cerr << "stillshot play: no display to open a window on (" << reason
                   << "); running headless instead, like `stillshot run`\n";
-        return RunHeadless(options.run, options.window);
+        return RunHeadless(run, options.run, settings.size);
     } catch (const std::exception& failure) {
         std::cerr << "stillshot play: " << failure.what() << "\n";
         return 1;

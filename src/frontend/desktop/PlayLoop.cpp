@@ -73,6 +73,10 @@ int PlayLoop::Run(const PlaySettings& settings, std::ostream& err) {
         }
         return 0;
     }
+    if (settings.recordedDeltas != nullptr) {
+        PlayRecordedDeltas(*settings.recordedDeltas, renderer);
+        return 0;
+    }
     const std::chrono::duration<double> refresh(1.0 / _window.RefreshRate());
     Clock::time_point last = Clock::now() - std::chrono::duration_cast<Clock::duration>(refresh);
     const platform::Time& time = _engine.GetTime();
@@ -94,6 +98,25 @@ int PlayLoop::Run(const PlaySettings& settings, std::ostream& err) {
         }
     }
     return 0;
+}
+
+// Each frame waits until the recording's time of its end, so the replay keeps the recorded pace
+// even where the display's refresh differs.
+void PlayLoop::PlayRecordedDeltas(const std::vector<double>& deltas, FrameRenderer& renderer) {
+    const Clock::time_point start = Clock::now();
+    double recorded = 0.0;
+    for (const double delta : deltas) {
+        if (!PumpEvents(renderer)) {
+            return;
+        }
+        _engine.Tick(delta);
+        recorded += delta;
+        renderer.Draw();
+        _window.SwapBuffers();
+        _engine.GetTrace().Flush();
+        std::this_thread::sleep_until(
+            start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(recorded)));
+    }
 }
 
 }  // namespace frontend

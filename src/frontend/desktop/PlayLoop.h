@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <iosfwd>
 #include <optional>
+#include <vector>
 
 #include "frontend/desktop/InputTranslator.h"
 
@@ -26,6 +27,9 @@ struct PlaySettings {
     std::optional<long long> frames;
     // Start with the route overlay on (P toggles it either way).
     bool overlay = false;
+    // A replay's deltas: each frame ticks the next at its recorded pace, and the loop ends after the
+    // last (or on quit). The caller keeps them alive.
+    const std::vector<double>* recordedDeltas = nullptr;
 };
 
 // The window's frame loop over an engine with its scene loaded. Each frame: SDL's events become
@@ -45,6 +49,7 @@ private:
     // Handles the pending events (P toggles the renderer's overlay); false once the player quits.
     bool PumpEvents(FrameRenderer& renderer);
     void FollowWindowSize();
+    void PlayRecordedDeltas(const std::vector<double>& deltas, FrameRenderer& renderer);
 
     Window& _window;
     platform::Engine& _engine;

@@ -30,6 +30,7 @@ public:
     // Hands over every pending input and leaves the queue empty.
     std::vector<PointerInput> Take();
     bool Empty() const { return _pending.empty(); }
+    const std::vector<PointerInput>& Pending() const { return _pending; }
 
 private:
     std::vector<PointerInput> _pending;

@@ -30,6 +30,7 @@ void Time::BeginFrame(double realDelta, bool paused) {
     realDelta = std::clamp(realDelta, 0.0, MaxFrameDelta);
     _paused = paused;
     ++_frameCount;
+    _frameRealDeltaExact = realDelta;
     _frameRealDelta = static_cast<float>(realDelta);
     _realSinceStart += realDelta;
     // The shared time scale stays as the combat set it; a pause only stops the clocks gathering.

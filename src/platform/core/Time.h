@@ -21,6 +21,9 @@ public:
 
     float DeltaTime() const { return _deltaTime; }
     float RealDeltaTime() const { return _realDeltaTime; }
+    // The frame's real delta as the frame was given it after the clamp, at full precision: ticking
+    // it again reproduces the frame's clocks exactly.
+    double FrameRealDelta() const { return _frameRealDeltaExact; }
     float TimeScale() const { return _timeScale; }
     float FixedDeltaTime() const { return _fixedDeltaTime; }
     double SinceStart() const { return _sinceStart; }          // scaled seconds
@@ -49,6 +52,7 @@ private:
     float _realDeltaTime = 0.0f;
     float _frameDelta = 0.0f;
     float _frameRealDelta = 0.0f;
+    double _frameRealDeltaExact = 0.0;
     float _timeScale = 1.0f;
     float _fixedDeltaTime = 0.02f;
     double _sinceStart = 0.0;

@@ -12,6 +12,9 @@ constexpr double StepTolerance = 1e-9;
 // Opens the trace before anything can write to it: reading the preferences may already log.
 Trace& PrepareTrace(Trace& trace, const EngineSettings& settings) {
     trace.SetKinds(settings.traceKinds);
+    if (settings.hashTrace) {
+        trace.EnableHash(settings.unhashedKinds);
+    }
     if (settings.traceStream != nullptr) {
         trace.OpenStream(*settings.traceStream);
     }

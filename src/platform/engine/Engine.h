@@ -33,6 +33,9 @@ struct EngineSettings {
     Vec2 screenSize{1080.0f, 1920.0f};         // pixels; a portrait phone
     std::ostream* traceStream = nullptr;       // no trace when null
     std::vector<std::string> traceKinds;       // empty: every kind
+    // Hash every record of the run but those of `unhashedKinds`, from the first one on (Trace::Hash).
+    bool hashTrace = false;
+    std::vector<std::string> unhashedKinds;
     bool logToStandardError = true;
     // At most this many physics steps a frame (1 or more); past it the frame lets the rest of its
     // scaled time go and traces a `physics` record. None: every due step runs, so a run with a fixed

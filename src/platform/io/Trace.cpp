@@ -42,11 +42,27 @@ void Trace::SetKinds(std::vector<std::string> kinds) {
     _kinds = std::move(kinds);
 }
 
-bool Trace::Wants(std::string_view kind) const {
+bool Trace::Selected(std::string_view kind) const {
     if (_out == nullptr) {
         return false;
     }
     return _kinds.empty() || std::find(_kinds.begin(), _kinds.end(), kind) != _kinds.end();
+}
+
+bool Trace::Wants(std::string_view kind) const {
+    return _hashing || Selected(kind);
+}
+
+void Trace::EnableHash(std::vector<std::string> unhashed) {
+    _hashing = true;
+    _unhashed = std::move(unhashed);
+}
+
+void Trace::FoldIntoHash(std::string_view line) {
+    constexpr std::uint64_t Prime = 1099511628211ull;
+    for (const char byte : line) {
+        _hash = (_hash ^ static_cast<unsigned char>(byte)) * Prime;
+    }
 }
 
 void Trace::SetClock(std::uint64_t frame, double real, double time) {
@@ -71,7 +87,14 @@ void Trace::Write(std::string_view kind, nlohmann::ordered_json fields) {
     }
     // Texts reach the trace from anywhere (object names, log lines); a stray invalid UTF-8 byte
     // becomes U+FFFD instead of an exception in the middle of a frame.
-    *_out << record.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
+    const std::string line =
+        record.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + '\n';
+    if (_hashing && std::find(_unhashed.begin(), _unhashed.end(), kind) == _unhashed.end()) {
+        FoldIntoHash(line);
+    }
+    if (Selected(kind)) {
+        *_out << line;
+    }
 }
 
 void Trace::Flush() {

@@ -36,8 +36,15 @@ public:
 
     // Only these kinds are written from now on; an empty list selects every kind.
     void SetKinds(std::vector<std::string> kinds);
-    // True when a record of `kind` would be written, so callers can skip building its fields.
+    // True when a record of `kind` would be written or hashed, so callers can skip building its fields.
     bool Wants(std::string_view kind) const;
+
+    // From now on every record of every kind but `unhashed` is built and folded into Hash(), whether
+    // it is written or not, so that a hash of the run never depends on --trace or --trace-kinds.
+    void EnableHash(std::vector<std::string> unhashed);
+    bool Hashing() const { return _hashing; }
+    // 64-bit FNV-1a over the hashed records' lines as they would be written, newline included.
+    std::uint64_t Hash() const { return _hash; }
 
     // The clock stamped on the records that follow; the engine updates it each frame.
     void SetClock(std::uint64_t frame, double real, double time);
@@ -52,9 +59,15 @@ public:
     static double Decimal(float value);
 
 private:
+    bool Selected(std::string_view kind) const;
+    void FoldIntoHash(std::string_view line);
+
     std::ostream* _out = nullptr;
     std::ofstream _file;
     std::vector<std::string> _kinds;
+    bool _hashing = false;
+    std::vector<std::string> _unhashed;
+    std::uint64_t _hash = 14695981039346656037ull;  // FNV-1a's offset basis
     std::uint64_t _frame = 0;
     double _real = 0.0;
     double _time = 0.0;

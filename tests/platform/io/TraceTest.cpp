@@ -226,3 +226,58 @@ TEST_F(TraceFile, UnopenableFileIsNamedInTheErrorAndKeepsThePreviousOutput) {
 
 }  // namespace
 }  // namespace platform
+
+namespace platform {
+namespace {
+
+// Writes the same three records, one of them a watch, through a trace set up by `open`.
+template <class Open>
+std::uint64_t HashOfRun(Open open, int shotValue = 3) {
+    Trace trace;
+    open(trace);
+    trace.EnableHash({"watch"});
+    trace.SetClock(1, 0.5, 0.5);
+    trace.Write("event", {{"name", "start"}});
+    trace.Write("watch", {{"path", "Hero"}});
+    trace.SetClock(2, 1.0, 1.0);
+    trace.Write("bot", {{"shot", shotValue}});
+    return trace.Hash();
+}
+
+TEST(TraceHash, DoesNotDependOnWhereOrWhichKindsAreWritten) {
+    std::ostringstream everything;
+    std::ostringstream someKinds;
+    const std::uint64_t closed = HashOfRun([](Trace&) {});
+    const std::uint64_t all = HashOfRun([&everything](Trace& trace) { trace.OpenStream(everything); });
+    const std::uint64_t filtered = HashOfRun([&someKinds](Trace& trace) {
+        trace.OpenStream(someKinds);
+        trace.SetKinds({"bot"});
+    });
+    EXPECT_EQ(all, closed);
+    EXPECT_EQ(filtered, closed);
+    EXPECT_EQ(Kinds(everything.str()), (std::vector<std::string>{"event", "watch", "bot"}));
+    EXPECT_EQ(Kinds(someKinds.str()), (std::vector<std::string>{"bot"}));
+}
+
+TEST(TraceHash, ChangesWithAnyHashedFieldButNotWithAnUnhashedKind) {
+    const std::uint64_t base = HashOfRun([](Trace&) {});
+    EXPECT_NE(HashOfRun([](Trace&) {}, 4), base);
+    Trace withoutWatch;
+    withoutWatch.EnableHash({"watch"});
+    withoutWatch.SetClock(1, 0.5, 0.5);
+    withoutWatch.Write("event", {{"name", "start"}});
+    withoutWatch.SetClock(2, 1.0, 1.0);
+    withoutWatch.Write("bot", {{"shot", 3}});
+    EXPECT_EQ(withoutWatch.Hash(), base);
+}
+
+TEST(TraceHash, MakesAClosedTraceWantEveryKind) {
+    Trace trace;
+    EXPECT_FALSE(trace.Wants("event"));
+    trace.EnableHash({});
+    EXPECT_TRUE(trace.Wants("event"));
+    EXPECT_TRUE(trace.Hashing());
+}
+
+}  // namespace
+}  // namespace platform
