@@ -1,8 +1,9 @@
 #include "app/BalanceReport.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstdio>
+#include <cstdlib>
+#include <limits>
 #include <set>
 #include <sstream>
 
@@ -107,10 +108,18 @@ void DrawAxes(std::ostringstream& svg, const ReactionAxis& axis, const std::set<
 
 }  // namespace
 
+// The fewest significant digits that read back as the same double, each try correctly rounded: the
+// shortest round trip. Written with printf, since the browser toolchain's library has no
+// floating-point to_chars.
 std::string ShortestDecimal(double value) {
     char text[32];
-    const auto result = std::to_chars(text, text + sizeof text, value);
-    return std::string(text, result.ptr);
+    for (int digits = 1; digits <= std::numeric_limits<double>::max_digits10; ++digits) {
+        std::snprintf(text, sizeof(text), "%.*g", digits, value);
+        if (std::strtod(text, nullptr) == value) {
+            break;
+        }
+    }
+    return text;
 }
 
 std::vector<SettingSummary> Summarise(const std::vector<GameResult>& games, const std::vector<int>& levels,
