@@ -1,8 +1,10 @@
 #include "app/BalanceReport.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <set>
 #include <sstream>
@@ -118,6 +120,10 @@ std::string ShortestDecimal(double value) {
         if (std::strtod(text, nullptr) == value) {
             break;
         }
+    }
+    // A whole number reads as one ("40", not "4e+01"), as the shortest round trip writes it.
+    if (std::strchr(text, 'e') != nullptr && std::abs(value) < 1e15 && value == std::trunc(value)) {
+        std::snprintf(text, sizeof(text), "%.0f", value);
     }
     return text;
 }
