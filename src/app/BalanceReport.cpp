@@ -1,8 +1,11 @@
 #include "app/BalanceReport.h"
 
 #include <algorithm>
-#include <charconv>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
 #include <set>
 #include <sstream>
 
@@ -107,10 +110,22 @@ void DrawAxes(std::ostringstream& svg, const ReactionAxis& axis, const std::set<
 
 }  // namespace
 
+// The fewest significant digits that read back as the same double, each try correctly rounded: the
+// shortest round trip. Written with printf, since the browser toolchain's library has no
+// floating-point to_chars.
 std::string ShortestDecimal(double value) {
     char text[32];
-    const auto result = std::to_chars(text, text + sizeof text, value);
-    return std::string(text, result.ptr);
+    for (int digits = 1; digits <= std::numeric_limits<double>::max_digits10; ++digits) {
+        std::snprintf(text, sizeof(text), "%.*g", digits, value);
+        if (std::strtod(text, nullptr) == value) {
+            break;
+        }
+    }
+    // A whole number reads as one ("40", not "4e+01"), as the shortest round trip writes it.
+    if (std::strchr(text, 'e') != nullptr && std::abs(value) < 1e15 && value == std::trunc(value)) {
+        std::snprintf(text, sizeof(text), "%.0f", value);
+    }
+    return text;
 }
 
 std::vector<SettingSummary> Summarise(const std::vector<GameResult>& games, const std::vector<int>& levels,

@@ -128,9 +128,11 @@ void CheckReplayOptions(const RunOptions& options) {
 }  // namespace
 
 // Read with strtod, since the browser toolchain's library has no floating-point from_chars; only
-// plain decimals get that far (no space, plus sign or hexadecimal), as from_chars would take them.
+// plain decimals get that far (no space, leading plus sign or hexadecimal), as from_chars would take
+// them; a plus sign may only begin an exponent ("4e+01").
 double ParseNumber(const std::string& text, const std::string& option) {
-    const bool plainDecimal = !text.empty() && text.find_first_not_of("0123456789.-eE") == std::string::npos;
+    const bool plainDecimal = !text.empty() && text.front() != '+' &&
+                              text.find_first_not_of("0123456789.-+eE") == std::string::npos;
     char* end = nullptr;
     errno = 0;
     const double value = plainDecimal ? std::strtod(text.c_str(), &end) : 0.0;
