@@ -7,6 +7,8 @@
 
 #include <csignal>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -438,13 +440,21 @@ void SaveNextLevelUntilKilled(PreferenceStore& store, int) {
 }
 
 TEST_F(PreferenceStoreTest, AThousandKillsWhileSavingLeaveTheOldOrTheNewLevelAndNeverABrokenFile) {
+    // How long one save takes on this disk, so that the kills fall before, during and after the
+    // saver's first save however fast the disk syncs.
+    constexpr int TimedSaves = 20;
+    const auto started = std::chrono::steady_clock::now();
     {
         PreferenceStore first(_file, _log, _trace);
-        first.SetInt("CurrentLevel", 1);
+        for (int save = 0; save < TimedSaves; ++save) {
+            first.SetInt("CurrentLevel", 1);
+        }
     }
+    const auto save = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started) /
+                      TimedSaves;
     std::mt19937 random(1000);  // fixed seed: the same kill moments, to the scheduler's accuracy
-    // Microseconds after the start: from before the saver has read the file to well into its saves.
-    std::uniform_int_distribution<int> pause(0, 2000);
+    // Microseconds after the start: from before the saver has read the file to its second save.
+    std::uniform_int_distribution<long long> pause(0, std::max<long long>(2 * save.count(), 500));
     int old = 1;
     int advanced = 0;
     for (int kill = 0; kill < 1000; ++kill) {
