@@ -10,6 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libepoxy-dev libgl-dev libegl-dev libgl1-mesa-dri libegl-mesa0 libglx-mesa0 fonts-dejavu-core
   xvfb xdotool
+  clang libclang-rt-14-dev
 )
 # `--docs`: also what scripts/walkthrough.py takes its pictures with.
 if [ "${1:-}" = "--docs" ]; then

@@ -1,6 +1,7 @@
 #include "app/BotPlayer.h"
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "app/PointerTargets.h"
@@ -32,6 +33,12 @@ void BotPlayer::SceneUnloaded(platform::Scene&) {
     _controller = nullptr;
     _searchedController = false;
     _readySince.reset();
+    _menuShownSince.reset();
+    if (_settings.continueAfterOutcome && _tappedToStart) {
+        // The next level waits for its own opening tap, as the first one did.
+        _tappedToStart = false;
+        _openingTapAt = _engine.GetTime().RealSinceStart() + OpeningTapAt;
+    }
 }
 
 void BotPlayer::OnInput() {
@@ -42,14 +49,41 @@ void BotPlayer::OnInput() {
     if (_settings.kind == BotKind::Aim) {
         AimWhenReady();
     }
+    if (_settings.continueAfterOutcome) {
+        PressMenuButton();
+    }
 }
 
 void BotPlayer::TapToStart() {
-    if (_engine.GetTime().RealSinceStart() + ClockTolerance < OpeningTapAt) {
+    if (_engine.GetTime().RealSinceStart() + ClockTolerance < _openingTapAt) {
         return;
     }
     _tappedToStart = true;
     Tap(_engine.ScreenSize() * 0.5f, nullptr);
+}
+
+void BotPlayer::PressMenuButton() {
+    std::string hidden;
+    std::optional<platform::Vec2> point = ScreenPointOfElement(_engine, NextButton, hidden);
+    if (!point) {
+        point = ScreenPointOfElement(_engine, RetryButton, hidden);
+    }
+    if (!point) {
+        _menuShownSince.reset();
+        return;
+    }
+    const double now = _engine.GetTime().RealSinceStart();
+    if (!_menuShownSince) {
+        _menuShownSince = now;
+    }
+    if (now - *_menuShownSince + ClockTolerance < MenuPressDelay) {
+        return;
+    }
+    _menuShownSince = now;
+    PushTap(_engine, *point);
+    if (_engine.GetTrace().Wants("bot")) {
+        _engine.GetTrace().Write("bot", {{"what", "menu"}, {"point", PointJson(*point)}});
+    }
 }
 
 void BotPlayer::AimWhenReady() {

@@ -29,7 +29,14 @@ namespace app {
 // pointer queue. Every tap is traced (kind "bot").
 class BotPlayer : public platform::EngineService {
 public:
-    static constexpr double OpeningTapAt = 0.5;  // real seconds since the run began
+    static constexpr double OpeningTapAt = 0.5;  // real seconds since the run, or the level, began
+    // The end-of-level menus' buttons that carry a bot that continues after each outcome.
+    static constexpr const char* NextButton = "Level Canvas/Victory Menu/Next";
+    static constexpr const char* RetryButton = "Level Canvas/Defeat Menu/Retry";
+    // Real seconds a menu button has been shown before the bot presses it, as a player takes in the
+    // menu first, and between presses while it stays shown, so that a press that did not take is
+    // made again.
+    static constexpr double MenuPressDelay = 1.0;
 
     BotPlayer(platform::Engine& engine, BotSettings settings);
 
@@ -44,6 +51,8 @@ private:
     };
 
     void TapToStart();
+    // With `continueAfterOutcome`: presses NEXT or RETRY once it has been shown for a while.
+    void PressMenuButton();
     void AimWhenReady();
     bool WeaponReady() const;
     // The first living enemy of the group, in group order, with an aim mark in view; one of its
@@ -59,6 +68,8 @@ private:
     game::PlayerAttackController* _controller = nullptr;
     bool _searchedController = false;
     bool _tappedToStart = false;
+    double _openingTapAt = OpeningTapAt;        // real seconds since the run began
+    std::optional<double> _menuShownSince;      // real seconds since the run began
     std::optional<double> _readySince;  // real seconds since the run began
 };
 

@@ -35,6 +35,9 @@ struct BotSettings {
     double reaction = 0.25;  // real seconds from the weapon's readiness to the tap
     double error = 0.0;      // pixels: each aimed tap lands up to this far from its aim mark
     std::int32_t seed = 1;   // seeds the bot's own generator, apart from the game's
+    // Plays on after each outcome: presses the victory menu's NEXT, or the defeat menu's RETRY, and
+    // taps to start the level that loads (long unattended runs).
+    bool continueAfterOutcome = false;
 };
 
 // "aim" or "passive" → the kind; throws UsageError naming the option for anything else.

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <optional>
 #include <system_error>
 #include <utility>
@@ -174,8 +175,10 @@ std::string Detail(std::string_view what) {
 }
 
 // The store held in `file`. Empty when the file is missing (`problem` stays empty) or cannot be
-// read as a JSON object (`problem` says why, with the place of a syntax error).
-std::optional<nlohmann::ordered_json> ReadStore(const std::filesystem::path& file, std::string& problem) {
+// read as a JSON object (`problem` says why, with the place of a syntax error). `damaged` tells a
+// file that was read whole but holds no store, as opposed to one that could not be read at all.
+std::optional<nlohmann::ordered_json> ReadStore(const std::filesystem::path& file, std::string& problem,
+                                                bool* damaged = nullptr) {
     std::string text;
     const int error = ReadWholeFile(file, text);
     if (error == ENOENT) {
@@ -185,6 +188,9 @@ std::optional<nlohmann::ordered_json> ReadStore(const std::filesystem::path& fil
         problem = "cannot be read: " + Reason(error);
         return std::nullopt;
     }
+    if (damaged != nullptr) {
+        *damaged = true;
+    }
     if (text.empty()) {
         problem = "empty file, not a JSON object";
         return std::nullopt;
@@ -192,6 +198,9 @@ std::optional<nlohmann::ordered_json> ReadStore(const std::filesystem::path& fil
     try {
         nlohmann::ordered_json values = nlohmann::ordered_json::parse(text);
         if (values.is_object()) {
+            if (damaged != nullptr) {
+                *damaged = false;
+            }
             return values;
         }
         problem = std::string("holds a JSON ") + values.type_name() + ", not an object";
@@ -201,6 +210,30 @@ std::optional<nlohmann::ordered_json> ReadStore(const std::filesystem::path& fil
         problem = "not valid JSON: " + Detail(otherError.what());
     }
     return std::nullopt;
+}
+
+// `FILE.broken-20261225T093000Z` (UTC), or with `-2`, `-3`… after it when that name is taken.
+std::filesystem::path AsideName(const std::filesystem::path& file) {
+    const std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    ::gmtime_r(&now, &utc);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%dT%H%M%SZ", &utc);
+    const std::string base = file.string() + ".broken-" + stamp;
+    std::filesystem::path aside = base;
+    std::error_code ignored;
+    for (int copy = 2; std::filesystem::symlink_status(aside, ignored).type() != std::filesystem::file_type::not_found;
+         ++copy) {
+        aside = base + "-" + std::to_string(copy);
+    }
+    return aside;
+}
+
+// Only a regular file is ever moved: a store pointed at a device (`/dev/null`) or a link reads it as
+// it is and leaves it in place.
+bool IsRegularFile(const std::filesystem::path& file) {
+    std::error_code ignored;
+    return std::filesystem::symlink_status(file, ignored).type() == std::filesystem::file_type::regular;
 }
 
 }  // namespace
@@ -265,11 +298,34 @@ void PreferenceStore::SetInt(std::string_view key, int value) {
 
 void PreferenceStore::Read() {
     std::string problem;
-    if (std::optional<nlohmann::ordered_json> values = ReadStore(_file, problem)) {
+    bool damaged = false;
+    if (std::optional<nlohmann::ordered_json> values = ReadStore(_file, problem, &damaged)) {
         _values = std::move(*values);
     } else if (!problem.empty()) {
-        _log.Error(_file.string() + ": " + problem + "; starting with no saved preferences");
+        std::string kept;
+        if (damaged && IsRegularFile(_file)) {
+            kept = SetAside();
+        }
+        _log.Error(_file.string() + ": " + problem + "; starting with no saved preferences" + kept);
     }
+}
+
+std::string PreferenceStore::SetAside() {
+    const FileLock lock(_file.string() + ".lock");
+    if (!lock.Error().empty()) {
+        return " (not set aside: " + lock.Error() + ")";
+    }
+    // Another program may have set it aside, or saved a sound store, since it was read.
+    std::string problem;
+    bool damaged = false;
+    if (ReadStore(_file, problem, &damaged) || !damaged || !IsRegularFile(_file)) {
+        return {};
+    }
+    const std::filesystem::path aside = AsideName(_file);
+    if (std::rename(_file.c_str(), aside.c_str()) != 0) {
+        return " (not set aside: cannot rename it to " + aside.string() + ": " + Reason(errno) + ")";
+    }
+    return "; the damaged file is kept as " + aside.string();
 }
 
 void PreferenceStore::Save(const std::string& key) {

@@ -12,7 +12,10 @@
 // The persistent key → value store: one JSON object in one file (`{"CurrentLevel": 4}`).
 //
 // Reading never fails the caller: a missing file is an empty store, and a file that cannot be read
-// or is not a JSON object is reported once in the log and read as empty. Every SetInt writes the
+// or is not a JSON object is reported once in the log and read as empty. A regular file that was
+// read but holds no store (empty, broken JSON, not an object) is renamed aside at once, under the
+// lock, to `FILE.broken-<UTC time>`, named in that one message, so that the next save replaces it
+// without losing what it held. Every SetInt writes the
 // whole object through to the file at once, crash-safely and safely beside other programs saving
 // to the same file (two copies of the game running at once):
 // - an advisory lock on `FILE.lock` (flock; the lock file stays beside the store) is held from
@@ -48,6 +51,8 @@ public:
 
 private:
     void Read();
+    // Renames the damaged file aside; returns the words that end the message about it.
+    std::string SetAside();
     void Save(const std::string& key);
     // Returns why the file could not be written, or an empty string.
     std::string SaveUnderLock(const std::string& key);

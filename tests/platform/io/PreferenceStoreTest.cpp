@@ -7,6 +7,8 @@
 
 #include <csignal>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -37,15 +39,25 @@ void WriteFile(const std::filesystem::path& file, const std::string& text) {
     std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
 }
 
-// The temporary files of writes to `file` found beside it.
-std::vector<std::filesystem::path> Temporaries(const std::filesystem::path& file) {
+// The files beside `file` whose names begin with its own name and `suffix`.
+std::vector<std::filesystem::path> Beside(const std::filesystem::path& file, const std::string& suffix) {
     std::vector<std::filesystem::path> found;
     for (const auto& entry : std::filesystem::directory_iterator(file.parent_path())) {
-        if (entry.path().filename().string().starts_with(file.filename().string() + ".tmp")) {
+        if (entry.path().filename().string().starts_with(file.filename().string() + suffix)) {
             found.push_back(entry.path());
         }
     }
     return found;
+}
+
+// The temporary files of writes to `file` found beside it.
+std::vector<std::filesystem::path> Temporaries(const std::filesystem::path& file) {
+    return Beside(file, ".tmp");
+}
+
+// The damaged stores set aside from `file`.
+std::vector<std::filesystem::path> SetAside(const std::filesystem::path& file) {
+    return Beside(file, ".broken-");
 }
 
 // Each test gets its own folder under the system's temporary folder, removed afterwards, and a quiet
@@ -171,6 +183,49 @@ TEST_P(PreferenceStoreCorruptTest, ReportedOnceReadAsEmptyAndRepairedByTheNextWr
     PreferenceStore repaired(_file, _log, _trace);
     EXPECT_EQ(repaired.GetInt("CurrentLevel"), 2);
     EXPECT_EQ(Errors().size(), 1u);
+}
+
+TEST_P(PreferenceStoreCorruptTest, DamagedFileIsSetAsideWithItsContentAndNamedInTheMessage) {
+    WriteFile(_file, GetParam().content);
+    PreferenceStore store(_file, _log, _trace);
+
+    const std::vector<std::filesystem::path> aside = SetAside(_file);
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(Contents(aside[0]), GetParam().content);
+    EXPECT_FALSE(std::filesystem::exists(_file));
+    ASSERT_EQ(Errors().size(), 1u);
+    EXPECT_THAT(Errors()[0], HasSubstr("kept as " + aside[0].string()));
+
+    store.SetInt("CurrentLevel", 2);
+    PreferenceStore again(_file, _log, _trace);
+    EXPECT_EQ(SetAside(_file).size(), 1u);
+    EXPECT_EQ(Contents(aside[0]), GetParam().content);
+    EXPECT_EQ(Errors().size(), 1u);
+}
+
+TEST_F(PreferenceStoreTest, EachDamagedFileIsSetAsideUnderItsOwnName) {
+    for (const char* content : {"{", "[1]", "{\"CurrentLevel\": }"}) {
+        WriteFile(_file, content);
+        PreferenceStore store(_file, _log, _trace);
+    }
+
+    std::vector<std::string> kept;
+    for (const std::filesystem::path& aside : SetAside(_file)) {
+        kept.push_back(Contents(aside));
+    }
+    EXPECT_THAT(kept, ::testing::UnorderedElementsAre("{", "[1]", "{\"CurrentLevel\": }"));
+    EXPECT_EQ(Errors().size(), 3u);
+}
+
+TEST_F(PreferenceStoreTest, AnEmptyDeviceInPlaceOfTheFileIsReadButNeverMoved) {
+    const std::filesystem::path device = "/dev/null";
+    ASSERT_EQ(std::filesystem::status(device).type(), std::filesystem::file_type::character);
+    PreferenceStore store(device, _log, _trace);
+
+    EXPECT_FALSE(store.HasKey("CurrentLevel"));
+    EXPECT_EQ(std::filesystem::status(device).type(), std::filesystem::file_type::character);
+    ASSERT_EQ(Errors().size(), 1u);
+    EXPECT_THAT(Errors()[0], ::testing::Not(HasSubstr("kept as")));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -373,6 +428,56 @@ TEST_F(PreferenceStoreTest, WritersKilledAtAnyMomentLeaveTheOldOrANewValue) {
     last.SetInt("CurrentLevel", 2);
     EXPECT_TRUE(Temporaries(_file).empty());
     EXPECT_TRUE(Errors().empty());
+}
+
+// Saves the level after the stored one, over and over, until it is killed: every write is the same
+// step from the old level to the new one.
+void SaveNextLevelUntilKilled(PreferenceStore& store, int) {
+    const int next = store.GetInt("CurrentLevel") + 1;
+    for (;;) {
+        store.SetInt("CurrentLevel", next);
+    }
+}
+
+TEST_F(PreferenceStoreTest, AThousandKillsWhileSavingLeaveTheOldOrTheNewLevelAndNeverABrokenFile) {
+    // How long one save takes on this disk, so that the kills fall before, during and after the
+    // saver's first save however fast the disk syncs.
+    constexpr int TimedSaves = 20;
+    const auto started = std::chrono::steady_clock::now();
+    {
+        PreferenceStore first(_file, _log, _trace);
+        for (int save = 0; save < TimedSaves; ++save) {
+            first.SetInt("CurrentLevel", 1);
+        }
+    }
+    const auto save = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started) /
+                      TimedSaves;
+    std::mt19937 random(1000);  // fixed seed: the same kill moments, to the scheduler's accuracy
+    // Microseconds after the start: from before the saver has read the file to its second save.
+    std::uniform_int_distribution<long long> pause(0, std::max<long long>(2 * save.count(), 500));
+    int old = 1;
+    int advanced = 0;
+    for (int kill = 0; kill < 1000; ++kill) {
+        const pid_t saver = StartWriter(_file, SaveNextLevelUntilKilled, 0);
+        ASSERT_GT(saver, 0) << "cannot start a saver process";
+        ::usleep(static_cast<useconds_t>(pause(random)));
+        ::kill(saver, SIGKILL);
+        ::waitpid(saver, nullptr, 0);
+
+        const Json stored = Json::parse(Contents(_file), nullptr, false);
+        ASSERT_TRUE(stored.is_object()) << "kill " << kill << ": " << Contents(_file);
+        const int level = stored.value("CurrentLevel", 0);
+        ASSERT_TRUE(level == old || level == old + 1) << "kill " << kill << ": " << level << " after " << old;
+        advanced += level - old;
+        old = level;
+    }
+    PreferenceStore last(_file, _log, _trace);
+    EXPECT_EQ(last.GetInt("CurrentLevel"), old);
+    EXPECT_TRUE(SetAside(_file).empty());
+    EXPECT_TRUE(Errors().empty());
+    // The kills fell both before and during the saves.
+    EXPECT_GT(advanced, 0);
+    EXPECT_LT(advanced, 1000);
 }
 
 // Writer w sets its own key "Writer<w>" to 1, 2, ... 10, with "CurrentLevel" between.
