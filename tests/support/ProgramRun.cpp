@@ -53,23 +53,6 @@ std::string ReadFile(const std::filesystem::path& file) {
     return text.str();
 }
 
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        lines.push_back(line);
-    }
-    return lines;
-}
-
-std::vector<platform::Json> JsonLines(const std::string& text) {
-    std::vector<platform::Json> values;
-    for (const std::string& line : Lines(text)) {
-        values.push_back(platform::Json::parse(line));
-    }
-    return values;
-}
-
 void ExpectOnlyTheOutcomeLine(const std::string& err) {
     const std::vector<std::string> lines = Lines(err);
     EXPECT_EQ(lines.size(), 1u) << err;

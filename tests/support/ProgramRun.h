@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/io/JsonFile.h"
+#include "support/JsonLines.h"
 #include "support/TestEngine.h"
 
 namespace testing_support {
@@ -26,9 +26,6 @@ ProgramOutcome RunProgramIn(const std::filesystem::path& workingFolder, const st
                             const TemporaryFolder& folder, const std::vector<std::string>& environment = {});
 
 std::string ReadFile(const std::filesystem::path& file);
-std::vector<std::string> Lines(const std::string& text);
-// One JSON value a line, as the trace writes them.
-std::vector<platform::Json> JsonLines(const std::string& text);
 // A `run` writes one line on standard error, its outcome ("outcome: victory, ..."); any other line
 // is something that went wrong, such as a scripted tap that missed the screen.
 void ExpectOnlyTheOutcomeLine(const std::string& err);

@@ -8,7 +8,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/io/LoadErrors.h"
-#include "support/ProgramRun.h"
+#include "support/JsonLines.h"
 #include "support/TestEngine.h"
 #include "ui/SwapWeaponMenu.h"
 #include "weapons/SwapableWeapon.h"
