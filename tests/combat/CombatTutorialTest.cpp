@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -11,13 +9,12 @@
 #include "flow/LevelManager.h"
 #include "support/CaseName.h"
 #include "support/GameTestEngine.h"
+#include "support/ManagedBuild.h"
 #include "support/ProgramRun.h"
 
 namespace {
 
 using platform::Json;
-using testing_support::QuietSettings;
-using testing_support::TemporaryFolder;
 
 // A level with the hub, an attack controller and the tutorial, whose element is a bare animation
 // controller: it records every trigger it is given in the trace.
@@ -30,32 +27,11 @@ constexpr const char* LevelObjects = R"(
      {"id": "element", "name": "Element", "components": [{"type": "AnimationController"}]},
      {"id": "hint", "name": "Hint", "active": false}]})";
 
-// A build of the manager scene and two level scenes; a run starts in the manager scene with a saved
-// level, or in a level scene directly (no manager).
-class CombatTutorialTest : public ::testing::Test {
+// A run starts in the manager scene with a saved level, or in a level scene directly (no manager).
+class CombatTutorialTest : public ::testing::Test, protected testing_support::ManagedBuild {
 protected:
-    TemporaryFolder content;
-    TemporaryFolder home;
-    std::ostringstream trace;
-    std::unique_ptr<platform::Engine> engine;
-
     void Start(int startScene, std::optional<int> saved) {
-        content.Write("build.json",
-                      R"({"scenes": ["scenes/Manager.json", "scenes/Level.json", "scenes/Level.json"]})");
-        content.Write("scenes/Manager.json",
-                      R"({"objects": [{"name": "Manager", "components": [{"type": "LevelManager"}]}]})");
-        content.Write("scenes/Level.json", std::string(R"({"objects": [)") + LevelObjects + "]}");
-        if (saved) {
-            home.Write("prefs.json", R"({"CurrentLevel": )" + std::to_string(*saved) + "}");
-        }
-        platform::EngineSettings settings = QuietSettings(home, content.Path());
-        settings.traceStream = &trace;
-        settings.traceKinds = {"anim"};
-        engine = app::MakeGameEngine(std::move(settings));
-        platform::LoadErrors errors;
-        ASSERT_TRUE(engine->Scenes().LoadBuildList(errors) && engine->Scenes().LoadNow(startScene, errors))
-            << errors.Format();
-        Frames(2);
+        ManagedBuild::Start(LevelObjects, {"anim"}, startScene, saved);
     }
 
     void Frames(int count) {

@@ -1,16 +1,14 @@
 #include <gtest/gtest.h>
 
-#include <sstream>
 
 #include "flow/LevelManager.h"
 #include "platform/ui/TextLabel.h"
 #include "support/GameTestEngine.h"
+#include "support/ManagedBuild.h"
 #include "ui/LevelTitle.h"
 
 namespace {
 
-using testing_support::QuietSettings;
-using testing_support::TemporaryFolder;
 
 constexpr const char* TitleObjects = R"(
   {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
@@ -23,32 +21,11 @@ constexpr const char* TitleObjects = R"(
     {"id": "state", "name": "State", "active": false,
      "components": [{"type": "LayoutTransform"}, {"type": "TextLabel"}, {"type": "AnimationController"}]}]})";
 
-// A build whose level scenes each hold the title; with a manager scene at index 0, or started directly.
-class LevelTitleTest : public ::testing::Test {
+// Each level scene holds the title; a run starts in the manager scene or in a level scene directly.
+class LevelTitleTest : public ::testing::Test, protected testing_support::ManagedBuild {
 protected:
-    TemporaryFolder content;
-    TemporaryFolder home;
-    std::ostringstream trace;
-    std::unique_ptr<platform::Engine> engine;
-
     void Start(int startScene, std::optional<int> saved) {
-        content.Write("build.json",
-                      R"({"scenes": ["scenes/Manager.json", "scenes/Level.json", "scenes/Level.json"]})");
-        content.Write("scenes/Manager.json",
-                      R"({"objects": [{"name": "Manager", "components": [{"type": "LevelManager"}]}]})");
-        content.Write("scenes/Level.json", std::string(R"({"objects": [)") + TitleObjects + "]}");
-        if (saved) {
-            home.Write("prefs.json", R"({"CurrentLevel": )" + std::to_string(*saved) + "}");
-        }
-        platform::EngineSettings settings = QuietSettings(home, content.Path());
-        settings.traceStream = &trace;
-        settings.traceKinds = {"anim", "text"};
-        engine = app::MakeGameEngine(std::move(settings));
-        platform::LoadErrors errors;
-        ASSERT_TRUE(engine->Scenes().LoadBuildList(errors) && engine->Scenes().LoadNow(startScene, errors))
-            << errors.Format();
-        engine->Tick(1.0 / 60.0);
-        engine->Tick(1.0 / 60.0);
+        ManagedBuild::Start(TitleObjects, {"anim", "text"}, startScene, saved);
     }
 
     std::string Label(const std::string& name) const {
