@@ -40,7 +40,8 @@ target_link_libraries(web_platform_tests PRIVATE web_test_support gtest_main)
 target_link_options(web_platform_tests PRIVATE ${WEB_TEST_LINK_OPTIONS})
 
 file(GLOB_RECURSE game_test_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/*.cpp)
-list(FILTER game_test_sources EXCLUDE REGEX "/tests/(platform|frontend|app|scripts)/|/tests/support/(TemporaryFolder|TestEngine)")
+# The soak is a long native run of its own (ctest --preset soak), not a unit test.
+list(FILTER game_test_sources EXCLUDE REGEX "/tests/(platform|frontend|app|scripts|soak)/|/tests/support/(TemporaryFolder|TestEngine)")
 web_runnable_tests(WEB_GAME_TESTS ${game_test_sources})
 add_executable(web_game_tests ${WEB_GAME_TESTS})
 target_link_libraries(web_game_tests PRIVATE web_test_support stillshot_app_core gtest_main)
