@@ -42,7 +42,10 @@ constexpr double PlotLeft = 70.0;
 constexpr double PlotRight = 560.0;
 constexpr double PlotTop = 50.0;
 constexpr double PlotBottom = 410.0;
-constexpr const char* LevelColours[] = {"#e4572e", "#2e86ab", "#43aa8b", "#f3a712", "#8e6c8a", "#4d4d4d"};
+// One colour a level for ten levels, in a ramp from yellow-green to deep violet, so that the order
+// of the lines reads as the order of the levels; an eleventh level starts the ramp again.
+constexpr const char* LevelColours[] = {"#c0d42b", "#7ccf4c", "#3fbc73", "#22a386", "#1f8a8c",
+                                        "#29718e", "#355a8c", "#433e85", "#482173", "#3b0a4f"};
 constexpr const char* ErrorDashes[] = {"", "8 5", "2 4", "12 4 2 4"};
 
 struct ReactionAxis {
