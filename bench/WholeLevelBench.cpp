@@ -1,0 +1,168 @@
+// A whole shipped level played headless by the aiming bot, as `stillshot run --scene N --bot aim
+// --until-outcome` plays it (the same Runner, the bot's opening tap in the first frames, 1/60 s
+// frames), from its load to the frame the level is decided, against the same level's physics steps
+// on Bullet alone. Run it on one core (`taskset -c N`).
+//
+// Each run first plays the level untimed, recording what the game asked of Bullet
+// (BulletStepRecording). Then, three times in turn, it plays the level again timed frame by frame (a
+// steady clock around Bullet's own step, the world's stepSimulation reached through the physics
+// layer's step observer, gives Bullet's share) and replays the recording on a bare
+// btDiscreteDynamicsWorld; the fastest of each counts. The game is deterministic, so every play
+// makes the same steps (same_play says so).
+//
+// Reported, per level:
+//   real_x         the frame deltas summed (the real seconds a player spends in the level) over the
+//                  wall seconds of the frames; goal at least 100
+//   game_time_x    the scaled game time over the same wall seconds: slow motion (a fifth) runs
+//                  0.0005 s physics steps, so it counts less game time for more steps
+//   bullet_share   the share of the frame time spent inside Bullet's step
+//   game_ms, bullet_in_game_ms, bullet_alone_ms   the level's frames, Bullet's steps within them,
+//                  and the same steps replayed on Bullet alone (its changes and steps)
+//   ratio          game_ms over bullet_alone_ms; goal at most 1.25
+//   game_manifolds_per_step, alone_manifolds_per_step   the contact manifolds of either world, on
+//                  average: the replay's ragdolls fall their own way, so its collision work is alike,
+//                  not the same
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "BulletStepRecording.h"
+#include "app/LevelOutcome.h"
+#include "app/Runner.h"
+#include "platform/engine/Engine.h"
+#include "platform/physics/PhysicsWorld.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int FirstLevel = 1;   // build indices: 0 is the manager scene
+constexpr int LastLevel = 10;
+constexpr double FrameSeconds = 1.0 / 60.0;
+constexpr long long FrameLimit = 60LL * 60 * 10;  // ten minutes of play: a level left undecided
+constexpr int Rounds = 3;  // timed plays, each followed by a replay on Bullet alone
+
+// Sums the wall time of Bullet's own steps.
+class StepClock : public platform::PhysicsStepObserver {
+public:
+    void BeforeBulletStep(btDiscreteDynamicsWorld&, float) override { _start = Clock::now(); }
+    void AfterBulletStep(btDiscreteDynamicsWorld&, float) override {
+        _inside += Clock::now() - _start;
+        ++_steps;
+    }
+
+    double Seconds() const { return std::chrono::duration<double>(_inside).count(); }
+    long long Steps() const { return _steps; }
+
+private:
+    Clock::time_point _start;
+    Clock::duration _inside{0};
+    long long _steps = 0;
+};
+
+struct Play {
+    bool decided = false;
+    std::string outcome;
+    std::string error;
+    long long frames = 0;
+    double realSeconds = 0.0;    // the frame deltas summed
+    double scaledSeconds = 0.0;  // the game clock's scaled time over the same frames
+    double wallSeconds = 0.0;    // the frames' own wall time, outside the load
+};
+
+// Loads the level through the Runner with the aiming bot and ticks it to its outcome, the observer
+// watching every Bullet step.
+Play PlayLevel(int level, const std::filesystem::path& folder, platform::PhysicsStepObserver& observer) {
+    Play play;
+    app::RunOptions options;
+    options.assets = STILLSHOT_SOURCE_ASSETS;
+    options.scene = std::to_string(level);
+    options.frameDelta = FrameSeconds;
+    options.bot.kind = app::BotKind::Aim;
+    options.untilOutcome = true;
+    options.prefs = folder / "prefs.json";
+    std::filesystem::remove(*options.prefs);
+    app::Runner runner;
+    std::ostringstream loadErrors;
+    if (!runner.Prepare(options, app::FramePacing::Fixed, play.error) || !runner.LoadStartScene(loadErrors)) {
+        play.error += loadErrors.str();
+        return play;
+    }
+    platform::Engine& engine = runner.GetEngine();
+    platform::Physics(engine).ObserveSteps(&observer);
+    const double scaledAtStart = engine.GetTime().SinceStart();
+    const Clock::time_point start = Clock::now();
+    while (play.frames < FrameLimit && !runner.Level().Decided()) {
+        engine.Tick(FrameSeconds);
+        ++play.frames;
+    }
+    play.wallSeconds = std::chrono::duration<double>(Clock::now() - start).count();
+    platform::Physics(engine).ObserveSteps(nullptr);
+    play.realSeconds = static_cast<double>(play.frames) * FrameSeconds;
+    play.scaledSeconds = engine.GetTime().SinceStart() - scaledAtStart;
+    play.decided = runner.Level().Decided();
+    play.outcome = app::OutcomeName(runner.Level().Result());
+    return play;
+}
+
+void WholeLevelAgainstBulletAlone(benchmark::State& state) {
+    const int level = static_cast<int>(state.range(0));
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "stillshot-whole-level-bench";
+    std::filesystem::create_directories(folder);
+    for (auto _ : state) {
+        bench::BulletStepRecording recording;
+        const Play recorded = PlayLevel(level, folder, recording);
+        if (!recorded.error.empty() || !recorded.decided) {
+            state.SkipWithError(recorded.error.empty() ? "the level was not decided in ten minutes"
+                                                       : recorded.error.c_str());
+            break;
+        }
+        // The timed plays and the replays take turns, so that a change in the machine's load falls
+        // on both; the fastest of each counts.
+        Play fastest;
+        StepClock fastestClock;
+        double alone = 0.0;
+        for (int round = 0; round < Rounds; ++round) {
+            StepClock clock;
+            const Play timed = PlayLevel(level, folder, clock);
+            if (round == 0 || timed.wallSeconds < fastest.wallSeconds) {
+                fastest = timed;
+                fastestClock = clock;
+            }
+            const double replay = recording.ReplayOnBareWorld();
+            alone = round == 0 ? replay : std::min(alone, replay);
+        }
+
+        state.SetLabel("Level" + std::to_string(level) + " " + fastest.outcome);
+        state.counters["real_x"] = fastest.realSeconds / fastest.wallSeconds;
+        state.counters["game_time_x"] = fastest.scaledSeconds / fastest.wallSeconds;
+        state.counters["bullet_share"] = fastestClock.Seconds() / fastest.wallSeconds;
+        state.counters["game_ms"] = fastest.wallSeconds * 1e3;
+        state.counters["bullet_in_game_ms"] = fastestClock.Seconds() * 1e3;
+        state.counters["bullet_alone_ms"] = alone * 1e3;
+        state.counters["ratio"] = fastest.wallSeconds / alone;
+        state.counters["frames"] = static_cast<double>(fastest.frames);
+        state.counters["physics_steps"] = static_cast<double>(fastestClock.Steps());
+        state.counters["same_play"] =
+            recorded.frames == fastest.frames && recording.Steps() == static_cast<std::size_t>(fastestClock.Steps())
+                ? 1.0
+                : 0.0;
+        state.counters["game_manifolds_per_step"] =
+            static_cast<double>(recording.GameManifolds()) / static_cast<double>(recording.Steps());
+        state.counters["alone_manifolds_per_step"] =
+            static_cast<double>(recording.ReplayManifolds()) / static_cast<double>(recording.Steps());
+    }
+    std::filesystem::remove_all(folder);
+}
+
+}  // namespace
+
+BENCHMARK(WholeLevelAgainstBulletAlone)
+    ->DenseRange(FirstLevel, LastLevel)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
