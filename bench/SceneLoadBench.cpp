@@ -3,7 +3,10 @@
 // previous scene to tear down) is cached or paid for; the engine is built outside the timing. The
 // time is that of `SceneManager::LoadNow`: reading and parsing the scene file and its templates,
 // building and linking the objects, and bringing them to life (creation and enabled). Reported:
-// the median, fastest and slowest milliseconds over the loads of one run; the goal is 10 ms.
+// the median, fastest and slowest milliseconds over the loads of one run; the goal is 10 ms. Each
+// engine then loads the same scene again, as RETRY does: the engine's assets (templates, animation
+// sets, pictures, meshes) are loaded by then, and the old scene is torn down within the timing;
+// `again_median_ms` is the median of those.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -30,12 +33,21 @@ std::unique_ptr<platform::Engine> FreshEngine(const std::filesystem::path& folde
     return app::MakeGameEngine(std::move(settings));
 }
 
+// Milliseconds of one LoadNow; a refused load leaves its errors in `errors`.
+double TimedLoad(platform::Engine& engine, int buildIndex, platform::LoadErrors& errors) {
+    const auto start = std::chrono::steady_clock::now();
+    engine.Scenes().LoadNow(buildIndex, errors);
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
 void LoadSceneFromDisk(benchmark::State& state) {
     const int buildIndex = static_cast<int>(state.range(0));
     const std::filesystem::path folder = std::filesystem::temp_directory_path() / "stillshot-scene-load-bench";
     std::filesystem::create_directories(folder);
     std::vector<double> milliseconds;
+    std::vector<double> again;
     milliseconds.reserve(LoadsPerRun);
+    again.reserve(LoadsPerRun);
     for (auto _ : state) {
         for (int load = 0; load < LoadsPerRun; ++load) {
             auto engine = FreshEngine(folder);
@@ -44,18 +56,20 @@ void LoadSceneFromDisk(benchmark::State& state) {
                 state.SkipWithError(errors.Format().c_str());
                 return;
             }
-            const auto start = std::chrono::steady_clock::now();
-            const bool loaded = engine->Scenes().LoadNow(buildIndex, errors);
-            const auto end = std::chrono::steady_clock::now();
-            if (!loaded) {
+            const double first = TimedLoad(*engine, buildIndex, errors);
+            const double second = TimedLoad(*engine, buildIndex, errors);
+            if (!errors.Empty()) {
                 state.SkipWithError(errors.Format().c_str());
                 return;
             }
-            milliseconds.push_back(std::chrono::duration<double, std::milli>(end - start).count());
+            milliseconds.push_back(first);
+            again.push_back(second);
             state.SetLabel(engine->Scenes().BuildList()[static_cast<std::size_t>(buildIndex)]);
         }
     }
     std::sort(milliseconds.begin(), milliseconds.end());
+    std::sort(again.begin(), again.end());
+    state.counters["again_median_ms"] = again[again.size() / 2];
     state.counters["median_ms"] = milliseconds[milliseconds.size() / 2];
     state.counters["fastest_ms"] = milliseconds.front();
     state.counters["slowest_ms"] = milliseconds.back();
