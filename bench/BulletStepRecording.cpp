@@ -258,7 +258,8 @@ int BulletStepRecording::CopyObject(const btCollisionObject& object, bool inWorl
     if (const auto* proxy = static_cast<const platform::physics::PhysicsProxy*>(object.getUserPointer())) {
         made.setUserIndex(proxy->dynamic ? MovesTag : 0);
         if (proxy->body != nullptr) {
-            made.setUserIndex2(_owners.emplace(proxy->body, static_cast<int>(_owners.size()) + 1).first->second);
+            made.setUserIndex2(
+                _owners.emplace(proxy->body, static_cast<int>(_owners.size()) + 1).first->second);
         }
     }
     if (inWorld && object.getBroadphaseHandle() != nullptr) {
@@ -273,7 +274,8 @@ btCollisionShape* BulletStepRecording::CopyShape(const btCollisionShape& shape) 
     std::unique_ptr<btCollisionShape> copy;
     switch (shape.getShapeType()) {
         case BOX_SHAPE_PROXYTYPE: {
-            auto box = std::make_unique<btBoxShape>(static_cast<const btBoxShape&>(shape).getHalfExtentsWithMargin());
+            auto box = std::make_unique<btBoxShape>(
+                static_cast<const btBoxShape&>(shape).getHalfExtentsWithMargin());
             box->setMargin(shape.getMargin());
             copy = std::move(box);
             break;
@@ -312,7 +314,8 @@ btCollisionShape* BulletStepRecording::CopyShape(const btCollisionShape& shape) 
 }
 
 void BulletStepRecording::Record(ChangeKind kind, int id, const btCollisionObject* object) {
-    Change change{kind, id, btTransform::getIdentity(), btVector3(0, 0, 0), btVector3(0, 0, 0), ACTIVE_TAG, 0.0f};
+    Change change{kind,       id,  btTransform::getIdentity(), btVector3(0, 0, 0), btVector3(0, 0, 0),
+                  ACTIVE_TAG, 0.0f};
     if (object != nullptr) {
         const Seen now = Look(*object, id, 0);
         change.pose = now.pose;

@@ -10,6 +10,8 @@
 // each phase and the same divided by the number of enemies; linear growth shows as a flat share.
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
@@ -33,8 +35,8 @@ constexpr float ColumnSpacing = 1.6f;  // units between two enemies side by side
 constexpr float RowSpacing = 2.0f;
 constexpr float FirstRow = 30.0f;  // z of the nearest row, 10 units past the fight's waypoint
 // The bot taps at 0.5 s; the camera's flight down ends and the hero sets off at about 2.9 s and
-// reaches the fight's waypoint at about 6.2 s, where the enemies turn to aim. The travel is timed
-// from 3.3 s for 2 s.
+// reaches the fight's waypoint at about 6.2 s, where the enemies turn to aim; the slow motion of the
+// fight begins at about 9.6 s (fight_starts_at_s). The travel is timed from 3.3 s for 2 s.
 constexpr int TravelSkippedFrames = 200;
 constexpr int TravelFrames = 120;
 constexpr int CombatSkippedFrames = 10;  // the slow-down's first frames
@@ -45,13 +47,15 @@ bool Replaced(const Json& object) {
     const std::string name = object.value("name", "");
     const std::string from = object.value("template", "");
     return name == "Route" || name.rfind("Fight Point", 0) == 0 || name.rfind("Look Point", 0) == 0 ||
-           from == "templates/Enemy.json" || from == "templates/Box.json" || from == "templates/Barrel.json" ||
-           from == "templates/Confetti.json";
+           from == "templates/Enemy.json" || from == "templates/Box.json" ||
+           from == "templates/Barrel.json" || from == "templates/Confetti.json";
 }
 
 Json Waypoint(const std::string& id, float z, Json fields) {
     fields["type"] = "Waypoint";
-    return {{"name", "Waypoint " + id}, {"id", id}, {"position", {0.0f, 0.0f, z}},
+    return {{"name", "Waypoint " + id},
+            {"id", id},
+            {"position", {0.0f, 0.0f, z}},
             {"components", Json::array({std::move(fields)})}};
 }
 
@@ -81,17 +85,17 @@ Json Scene(int enemies) {
                        {"scale", {40.0f, 1.0f, 60.0f}},
                        {"components", Json::array({{{"type", "BoxCollider"}}})}});
     objects.push_back({{"name", "Look Point"}, {"id", "look"}, {"position", {0.0f, 1.6f, FirstRow + 4.0f}}});
-    objects.push_back({{"name", "Fight Point"}, {"id", "fight"}, {"position", {0.0f, -2.2f, FirstRow + 4.0f}}});
     objects.push_back(
-        {{"name", "Route"},
-         {"children", Json::array({Waypoint("wp01", 0.0f, {{"_nextWaypoint", "#wp02"}}),
-                                   Waypoint("wp02", 20.0f,
-                                            {{"_nextWaypoint", "#wp03"},
-                                             {"_extraLookOption", "SpecialPoint"},
-                                             {"_specialLookPoint", "#look"},
-                                             {"_combatLookPoint", "#fight"},
-                                             {"_enemies", ids}}),
-                                   Waypoint("wp03", 60.0f, Json::object())})}});
+        {{"name", "Fight Point"}, {"id", "fight"}, {"position", {0.0f, -2.2f, FirstRow + 4.0f}}});
+    objects.push_back({{"name", "Route"},
+                       {"children", Json::array({Waypoint("wp01", 0.0f, {{"_nextWaypoint", "#wp02"}}),
+                                                 Waypoint("wp02", 20.0f,
+                                                          {{"_nextWaypoint", "#wp03"},
+                                                           {"_extraLookOption", "SpecialPoint"},
+                                                           {"_specialLookPoint", "#look"},
+                                                           {"_combatLookPoint", "#fight"},
+                                                           {"_enemies", ids}}),
+                                                 Waypoint("wp03", 60.0f, Json::object())})}});
     return {{"name", "Character scaling bench"}, {"objects", std::move(objects)}};
 }
 
@@ -103,8 +107,8 @@ double Median(std::vector<double> values) {
 
 void FrameCostAgainstEnemies(benchmark::State& state) {
     const int enemies = static_cast<int>(state.range(0));
-    const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / "stillshot-character-scaling-bench";
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() /
+                                         ("stillshot-character-scaling-bench-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
     const std::filesystem::path sceneFile = folder / "Scene.json";
     std::ofstream(sceneFile) << Scene(enemies).dump();
@@ -136,8 +140,10 @@ void FrameCostAgainstEnemies(benchmark::State& state) {
             combatFrame += combatFrame >= 0 || slowMotion ? 1 : 0;
             const auto start = std::chrono::steady_clock::now();
             engine.Tick(FrameSeconds);
-            const double us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
-            if (combatFrame < 0 && frame >= TravelSkippedFrames && frame < TravelSkippedFrames + TravelFrames) {
+            const double us =
+                std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+            if (combatFrame < 0 && frame >= TravelSkippedFrames &&
+                frame < TravelSkippedFrames + TravelFrames) {
                 travel.push_back(us);
             } else if (combatFrame >= CombatSkippedFrames) {
                 combat.push_back(us);
@@ -148,7 +154,8 @@ void FrameCostAgainstEnemies(benchmark::State& state) {
         }
     }
     if (travel.empty() || combat.empty()) {
-        state.SkipWithError("the hero never reached the fight, or the fight ended before its frames were timed");
+        state.SkipWithError(
+            "the hero never reached the fight, or the fight ended before its frames were timed");
         return;
     }
     const double travelUs = Median(travel);
@@ -158,10 +165,17 @@ void FrameCostAgainstEnemies(benchmark::State& state) {
     state.counters["travel_us_per_enemy"] = travelUs / enemies;
     state.counters["combat_us_per_enemy"] = combatUs / enemies;
     state.counters["fight_starts_at_s"] = fightStartsAt;
-    state.counters["combat_frames"] = static_cast<double>(combat.size()) / static_cast<double>(state.iterations());
+    state.counters["combat_frames"] =
+        static_cast<double>(combat.size()) / static_cast<double>(state.iterations());
     std::filesystem::remove_all(folder);
 }
 
 }  // namespace
 
-BENCHMARK(FrameCostAgainstEnemies)->Arg(1)->Arg(5)->Arg(20)->Arg(100)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(FrameCostAgainstEnemies)
+    ->Arg(1)
+    ->Arg(5)
+    ->Arg(20)
+    ->Arg(100)
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);

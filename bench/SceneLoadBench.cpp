@@ -9,6 +9,8 @@
 // `again_median_ms` is the median of those.
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
@@ -42,7 +44,8 @@ double TimedLoad(platform::Engine& engine, int buildIndex, platform::LoadErrors&
 
 void LoadSceneFromDisk(benchmark::State& state) {
     const int buildIndex = static_cast<int>(state.range(0));
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "stillshot-scene-load-bench";
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("stillshot-scene-load-bench-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
     std::vector<double> milliseconds;
     std::vector<double> again;
@@ -78,4 +81,7 @@ void LoadSceneFromDisk(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(LoadSceneFromDisk)->DenseRange(0, ManagerAndLevels - 1)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(LoadSceneFromDisk)
+    ->DenseRange(0, ManagerAndLevels - 1)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);

@@ -24,6 +24,8 @@
 //                  not the same
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
@@ -41,11 +43,11 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr int FirstLevel = 1;   // build indices: 0 is the manager scene
+constexpr int FirstLevel = 1;  // build indices: 0 is the manager scene
 constexpr int LastLevel = 10;
 constexpr double FrameSeconds = 1.0 / 60.0;
 constexpr long long FrameLimit = 60LL * 60 * 10;  // ten minutes of play: a level left undecided
-constexpr int Rounds = 3;  // timed plays, each followed by a replay on Bullet alone
+constexpr int Rounds = 3;                         // timed plays, each followed by a replay on Bullet alone
 
 // Sums the wall time of Bullet's own steps.
 class StepClock : public platform::PhysicsStepObserver {
@@ -112,7 +114,8 @@ Play PlayLevel(int level, const std::filesystem::path& folder, platform::Physics
 
 void WholeLevelAgainstBulletAlone(benchmark::State& state) {
     const int level = static_cast<int>(state.range(0));
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "stillshot-whole-level-bench";
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() /
+                                         ("stillshot-whole-level-bench-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
     for (auto _ : state) {
         bench::BulletStepRecording recording;
@@ -149,7 +152,8 @@ void WholeLevelAgainstBulletAlone(benchmark::State& state) {
         state.counters["frames"] = static_cast<double>(fastest.frames);
         state.counters["physics_steps"] = static_cast<double>(fastestClock.Steps());
         state.counters["same_play"] =
-            recorded.frames == fastest.frames && recording.Steps() == static_cast<std::size_t>(fastestClock.Steps())
+            recorded.frames == fastest.frames &&
+                    recording.Steps() == static_cast<std::size_t>(fastestClock.Steps())
                 ? 1.0
                 : 0.0;
         state.counters["game_manifolds_per_step"] =
