@@ -19,6 +19,7 @@
 //   game_ms, bullet_in_game_ms, bullet_alone_ms   the level's frames, Bullet's steps within them,
 //                  and the same steps replayed on Bullet alone (its changes and steps)
 //   ratio          game_ms over bullet_alone_ms; goal at most 1.25
+//   bullet_alone_real_x   real_x as Bullet alone would reach it: the floor under any game code
 //   game_manifolds_per_step, alone_manifolds_per_step   the contact manifolds of either world, on
 //                  average: the replay's ragdolls fall their own way, so its collision work is alike,
 //                  not the same
@@ -149,6 +150,7 @@ void WholeLevelAgainstBulletAlone(benchmark::State& state) {
         state.counters["bullet_in_game_ms"] = fastestClock.Seconds() * 1e3;
         state.counters["bullet_alone_ms"] = alone * 1e3;
         state.counters["ratio"] = fastest.wallSeconds / alone;
+        state.counters["bullet_alone_real_x"] = fastest.realSeconds / alone;
         state.counters["frames"] = static_cast<double>(fastest.frames);
         state.counters["physics_steps"] = static_cast<double>(fastestClock.Steps());
         state.counters["same_play"] =
