@@ -240,7 +240,6 @@ int BulletStepRecording::CopyObject(const btCollisionObject& object, bool inWorl
         rigid->setSleepingThresholds(body->getLinearSleepingThreshold(), body->getAngularSleepingThreshold());
         copy.gravity = body->getGravity();
         copy.rigid = true;
-        copy.dynamic = IsDynamicBody(object);
         copy.object = std::move(rigid);
     } else {
         copy.object = std::make_unique<btCollisionObject>();

@@ -63,7 +63,6 @@ private:
     struct Copy {
         std::unique_ptr<btCollisionObject> object;  // a btRigidBody when `rigid`
         bool rigid = false;
-        bool dynamic = false;
         int group = 0;
         int mask = 0;
         btVector3 gravity{0, 0, 0};
