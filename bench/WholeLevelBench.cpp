@@ -1,7 +1,7 @@
 // A whole shipped level played headless by the aiming bot, as `stillshot run --scene N --bot aim
-// --until-outcome` plays it (the same Runner, the bot's opening tap in the first frames, 1/60 s
-// frames), from its load to the frame the level is decided, against the same level's physics steps
-// on Bullet alone. Run it on one core (`taskset -c N`).
+// --until-outcome` plays it (the same Runner, 1/60 s frames), from the frame after the bot's first
+// tap to the frame the level is decided, against the same level's physics steps on Bullet alone.
+// Run it on one core (`taskset -c N`).
 //
 // Each run first plays the level untimed, recording what the game asked of Bullet
 // (BulletStepRecording). Then, three times in turn, it plays the level again timed frame by frame (a
@@ -37,6 +37,7 @@
 #include "BulletStepRecording.h"
 #include "app/LevelOutcome.h"
 #include "app/Runner.h"
+#include "flow/EventsManager.h"
 #include "platform/engine/Engine.h"
 #include "platform/physics/PhysicsWorld.h"
 
@@ -78,8 +79,8 @@ struct Play {
     double wallSeconds = 0.0;    // the frames' own wall time, outside the load
 };
 
-// Loads the level through the Runner with the aiming bot and ticks it to its outcome, the observer
-// watching every Bullet step.
+// Loads the level through the Runner with the aiming bot and ticks it to its first tap untimed,
+// then to its outcome timed, the observer watching every Bullet step from the first tap on.
 Play PlayLevel(int level, const std::filesystem::path& folder, platform::PhysicsStepObserver& observer) {
     Play play;
     app::RunOptions options;
@@ -97,6 +98,16 @@ Play PlayLevel(int level, const std::filesystem::path& folder, platform::Physics
         return play;
     }
     platform::Engine& engine = runner.GetEngine();
+    bool tapped = false;
+    const platform::EventConnection firstTap =
+        game::EventsManager::Instance->OnFirstTap.Subscribe([&tapped] { tapped = true; });
+    for (long long frame = 0; frame < FrameLimit && !tapped; ++frame) {
+        engine.Tick(FrameSeconds);
+    }
+    if (!tapped) {
+        play.error = "the bot never made the first tap";
+        return play;
+    }
     platform::Physics(engine).ObserveSteps(&observer);
     const double scaledAtStart = engine.GetTime().SinceStart();
     const Clock::time_point start = Clock::now();
