@@ -105,6 +105,53 @@ double Median(std::vector<double> values) {
     return values[values.size() / 2];
 }
 
+// The frame times of one play, in microseconds, by phase.
+struct PhaseTimes {
+    std::vector<double> travel;
+    std::vector<double> combat;
+    double fightStartsAt = 0.0;  // real seconds from the load to the first slow-motion frame
+};
+
+// Plays the scene with the passive bot up to the end of the fight's timed frames (or the outcome),
+// adding each timed frame to its phase. An error when the scene is refused.
+std::string PlayAndTime(const std::filesystem::path& sceneFile, const std::filesystem::path& folder,
+                        PhaseTimes& times) {
+    app::RunOptions options;
+    options.assets = STILLSHOT_SOURCE_ASSETS;
+    options.scene = sceneFile.string();
+    options.bot.kind = app::BotKind::Passive;
+    options.prefs = folder / "prefs.json";
+    std::filesystem::remove(*options.prefs);
+    app::Runner runner;
+    std::string error;
+    std::ostringstream loadErrors;
+    if (!runner.Prepare(options, app::FramePacing::Fixed, error) || !runner.LoadStartScene(loadErrors)) {
+        return error + loadErrors.str();
+    }
+    platform::Engine& engine = runner.GetEngine();
+    int combatFrame = -1;  // frames since the slow motion began; -1 before
+    for (int frame = 0; frame < FrameLimit && !runner.Level().Decided(); ++frame) {
+        const bool slowMotion = engine.GetTime().TimeScale() < 1.0f;
+        if (combatFrame < 0 && slowMotion) {
+            times.fightStartsAt = frame * FrameSeconds;
+        }
+        combatFrame += combatFrame >= 0 || slowMotion ? 1 : 0;
+        const auto start = std::chrono::steady_clock::now();
+        engine.Tick(FrameSeconds);
+        const double us =
+            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+        if (combatFrame < 0 && frame >= TravelSkippedFrames && frame < TravelSkippedFrames + TravelFrames) {
+            times.travel.push_back(us);
+        } else if (combatFrame >= CombatSkippedFrames) {
+            times.combat.push_back(us);
+        }
+        if (combatFrame >= CombatSkippedFrames + CombatFrames) {
+            break;
+        }
+    }
+    return "";
+}
+
 void FrameCostAgainstEnemies(benchmark::State& state) {
     const int enemies = static_cast<int>(state.range(0));
     const std::filesystem::path folder = std::filesystem::temp_directory_path() /
@@ -113,61 +160,29 @@ void FrameCostAgainstEnemies(benchmark::State& state) {
     const std::filesystem::path sceneFile = folder / "Scene.json";
     std::ofstream(sceneFile) << Scene(enemies).dump();
 
-    std::vector<double> travel;
-    std::vector<double> combat;
-    double fightStartsAt = 0.0;  // real seconds from the load to the first slow-motion frame
+    PhaseTimes times;
     for (auto _ : state) {
-        app::RunOptions options;
-        options.assets = STILLSHOT_SOURCE_ASSETS;
-        options.scene = sceneFile.string();
-        options.bot.kind = app::BotKind::Passive;
-        options.prefs = folder / "prefs.json";
-        std::filesystem::remove(*options.prefs);
-        app::Runner runner;
-        std::string error;
-        std::ostringstream loadErrors;
-        if (!runner.Prepare(options, app::FramePacing::Fixed, error) || !runner.LoadStartScene(loadErrors)) {
-            state.SkipWithError((error + loadErrors.str()).c_str());
+        const std::string error = PlayAndTime(sceneFile, folder, times);
+        if (!error.empty()) {
+            state.SkipWithError(error.c_str());
             break;
         }
-        platform::Engine& engine = runner.GetEngine();
-        int combatFrame = -1;
-        for (int frame = 0; frame < FrameLimit && !runner.Level().Decided(); ++frame) {
-            const bool slowMotion = engine.GetTime().TimeScale() < 1.0f;
-            if (combatFrame < 0 && slowMotion) {
-                fightStartsAt = frame * FrameSeconds;
-            }
-            combatFrame += combatFrame >= 0 || slowMotion ? 1 : 0;
-            const auto start = std::chrono::steady_clock::now();
-            engine.Tick(FrameSeconds);
-            const double us =
-                std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
-            if (combatFrame < 0 && frame >= TravelSkippedFrames &&
-                frame < TravelSkippedFrames + TravelFrames) {
-                travel.push_back(us);
-            } else if (combatFrame >= CombatSkippedFrames) {
-                combat.push_back(us);
-            }
-            if (combatFrame >= CombatSkippedFrames + CombatFrames) {
-                break;
-            }
-        }
     }
-    if (travel.empty() || combat.empty()) {
+    std::filesystem::remove_all(folder);
+    if (times.travel.empty() || times.combat.empty()) {
         state.SkipWithError(
             "the hero never reached the fight, or the fight ended before its frames were timed");
         return;
     }
-    const double travelUs = Median(travel);
-    const double combatUs = Median(combat);
+    const double travelUs = Median(times.travel);
+    const double combatUs = Median(times.combat);
     state.counters["travel_us_per_frame"] = travelUs;
     state.counters["combat_us_per_frame"] = combatUs;
     state.counters["travel_us_per_enemy"] = travelUs / enemies;
     state.counters["combat_us_per_enemy"] = combatUs / enemies;
-    state.counters["fight_starts_at_s"] = fightStartsAt;
+    state.counters["fight_starts_at_s"] = times.fightStartsAt;
     state.counters["combat_frames"] =
-        static_cast<double>(combat.size()) / static_cast<double>(state.iterations());
-    std::filesystem::remove_all(folder);
+        static_cast<double>(times.combat.size()) / static_cast<double>(state.iterations());
 }
 
 }  // namespace

@@ -124,6 +124,56 @@ Play PlayLevel(int level, const std::filesystem::path& folder, platform::Physics
     return play;
 }
 
+// The fastest of the timed plays and of the replays on Bullet alone.
+struct Fastest {
+    Play play;
+    StepClock clock;
+    double alone = 0.0;  // wall seconds of the replay
+};
+
+// The timed plays and the replays take turns, so that a change in the machine's load falls on both.
+Fastest PlayAgainstBulletAlone(int level, const std::filesystem::path& folder,
+                               bench::BulletStepRecording& recording) {
+    Fastest fastest;
+    for (int round = 0; round < Rounds; ++round) {
+        StepClock clock;
+        const Play timed = PlayLevel(level, folder, clock);
+        if (!timed.error.empty()) {
+            fastest.play = timed;
+            return fastest;
+        }
+        if (round == 0 || timed.wallSeconds < fastest.play.wallSeconds) {
+            fastest.play = timed;
+            fastest.clock = clock;
+        }
+        const double replay = recording.ReplayOnBareWorld();
+        fastest.alone = round == 0 ? replay : std::min(fastest.alone, replay);
+    }
+    return fastest;
+}
+
+void Report(benchmark::State& state, int level, const Fastest& fastest, const Play& recorded,
+            const bench::BulletStepRecording& recording) {
+    const Play& play = fastest.play;
+    const auto steps = static_cast<double>(recording.Steps());
+    state.SetLabel("Level" + std::to_string(level) + " " + play.outcome);
+    state.counters["real_x"] = play.realSeconds / play.wallSeconds;
+    state.counters["game_time_x"] = play.scaledSeconds / play.wallSeconds;
+    state.counters["bullet_share"] = fastest.clock.Seconds() / play.wallSeconds;
+    state.counters["game_ms"] = play.wallSeconds * 1e3;
+    state.counters["bullet_in_game_ms"] = fastest.clock.Seconds() * 1e3;
+    state.counters["bullet_alone_ms"] = fastest.alone * 1e3;
+    state.counters["ratio"] = play.wallSeconds / fastest.alone;
+    state.counters["bullet_alone_real_x"] = play.realSeconds / fastest.alone;
+    state.counters["frames"] = static_cast<double>(play.frames);
+    state.counters["physics_steps"] = static_cast<double>(fastest.clock.Steps());
+    const bool samePlay = recorded.frames == play.frames &&
+                          recording.Steps() == static_cast<std::size_t>(fastest.clock.Steps());
+    state.counters["same_play"] = samePlay ? 1.0 : 0.0;
+    state.counters["game_manifolds_per_step"] = static_cast<double>(recording.GameManifolds()) / steps;
+    state.counters["alone_manifolds_per_step"] = static_cast<double>(recording.ReplayManifolds()) / steps;
+}
+
 void WholeLevelAgainstBulletAlone(benchmark::State& state) {
     const int level = static_cast<int>(state.range(0));
     const std::filesystem::path folder = std::filesystem::temp_directory_path() /
@@ -137,42 +187,12 @@ void WholeLevelAgainstBulletAlone(benchmark::State& state) {
                                                        : recorded.error.c_str());
             break;
         }
-        // The timed plays and the replays take turns, so that a change in the machine's load falls
-        // on both; the fastest of each counts.
-        Play fastest;
-        StepClock fastestClock;
-        double alone = 0.0;
-        for (int round = 0; round < Rounds; ++round) {
-            StepClock clock;
-            const Play timed = PlayLevel(level, folder, clock);
-            if (round == 0 || timed.wallSeconds < fastest.wallSeconds) {
-                fastest = timed;
-                fastestClock = clock;
-            }
-            const double replay = recording.ReplayOnBareWorld();
-            alone = round == 0 ? replay : std::min(alone, replay);
+        const Fastest fastest = PlayAgainstBulletAlone(level, folder, recording);
+        if (!fastest.play.error.empty()) {
+            state.SkipWithError(fastest.play.error.c_str());
+            break;
         }
-
-        state.SetLabel("Level" + std::to_string(level) + " " + fastest.outcome);
-        state.counters["real_x"] = fastest.realSeconds / fastest.wallSeconds;
-        state.counters["game_time_x"] = fastest.scaledSeconds / fastest.wallSeconds;
-        state.counters["bullet_share"] = fastestClock.Seconds() / fastest.wallSeconds;
-        state.counters["game_ms"] = fastest.wallSeconds * 1e3;
-        state.counters["bullet_in_game_ms"] = fastestClock.Seconds() * 1e3;
-        state.counters["bullet_alone_ms"] = alone * 1e3;
-        state.counters["ratio"] = fastest.wallSeconds / alone;
-        state.counters["bullet_alone_real_x"] = fastest.realSeconds / alone;
-        state.counters["frames"] = static_cast<double>(fastest.frames);
-        state.counters["physics_steps"] = static_cast<double>(fastestClock.Steps());
-        state.counters["same_play"] =
-            recorded.frames == fastest.frames &&
-                    recording.Steps() == static_cast<std::size_t>(fastestClock.Steps())
-                ? 1.0
-                : 0.0;
-        state.counters["game_manifolds_per_step"] =
-            static_cast<double>(recording.GameManifolds()) / static_cast<double>(recording.Steps());
-        state.counters["alone_manifolds_per_step"] =
-            static_cast<double>(recording.ReplayManifolds()) / static_cast<double>(recording.Steps());
+        Report(state, level, fastest, recorded, recording);
     }
     std::filesystem::remove_all(folder);
 }
