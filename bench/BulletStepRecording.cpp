@@ -107,7 +107,7 @@ BulletStepRecording::~BulletStepRecording() = default;
 void BulletStepRecording::BeforeBulletStep(btDiscreteDynamicsWorld& world, float step) {
     _gravity = world.getGravity();
     _steps.push_back({step, world.getSolverInfo().m_numIterations, _changes.size()});
-    // Joints part before the bodies they held leave, so that no step of Bullet alone sees a joint
+    // Joints come apart before the bodies they held leave, so that no step of Bullet alone sees a joint
     // on a body that is gone.
     NoteObjects(world);
     NoteJoints(world);
@@ -211,7 +211,7 @@ void BulletStepRecording::NoteJoints(btDiscreteDynamicsWorld& world) {
             ++seen;
             continue;
         }
-        Record(ChangeKind::Part, seen->second.id, nullptr);
+        Record(ChangeKind::Unjoin, seen->second.id, nullptr);
         seen = _seenJoints.erase(seen);
     }
 }
@@ -365,7 +365,7 @@ void BulletStepRecording::Apply(btDiscreteDynamicsWorld& world, const Change& ch
             world.addConstraint(_joints[index].get(), true);
             jointsIn[index] = true;
             break;
-        case ChangeKind::Part:
+        case ChangeKind::Unjoin:
             world.removeConstraint(_joints[index].get());
             jointsIn[index] = false;
             break;

@@ -45,10 +45,10 @@ public:
     std::size_t Changes() const { return _changes.size(); }
 
 private:
-    enum class ChangeKind : std::uint8_t { Add, Remove, Place, Move, Join, Part };
+    enum class ChangeKind : std::uint8_t { Add, Remove, Place, Move, Join, Unjoin };
     struct Change {
         ChangeKind kind;
-        int id;  // an object's, or for Join and Part a joint's
+        int id;  // an object's, or for Join and Unjoin a joint's
         btTransform pose;
         btVector3 linear;
         btVector3 angular;
