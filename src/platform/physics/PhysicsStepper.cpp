@@ -11,6 +11,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/ColliderState.h"
 #include "platform/physics/PhysicsMembership.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/physics/SimulationWorld.h"
 
@@ -39,7 +40,13 @@ void PhysicsStepper::Step(float fixedDeltaTime) {
     PrepareBodies(fixedDeltaTime);
     SimulationWorld& simulation = _membership.Simulation();
     simulation.World().getSolverInfo().m_numIterations = SolverIterations(fixedDeltaTime);
+    if (_observer != nullptr) {
+        _observer->BeforeBulletStep(simulation.World(), fixedDeltaTime);
+    }
     simulation.Step(fixedDeltaTime, _continuous);
+    if (_observer != nullptr) {
+        _observer->AfterBulletStep(simulation.World(), fixedDeltaTime);
+    }
     _membership.Joints().Project();
     WritePoses();
 }

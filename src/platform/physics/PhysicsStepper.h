@@ -7,6 +7,7 @@ class btRigidBody;
 
 namespace platform {
 class Engine;
+class PhysicsStepObserver;
 }  // namespace platform
 
 namespace platform::physics {
@@ -23,6 +24,7 @@ public:
     PhysicsStepper(Engine& engine, PhysicsMembership& membership);
 
     void Step(float fixedDeltaTime);
+    void Observe(PhysicsStepObserver* observer) { _observer = observer; }
 
 private:
     void PrepareBodies(float step);
@@ -41,6 +43,7 @@ private:
 
     Engine& _engine;
     PhysicsMembership& _membership;
+    PhysicsStepObserver* _observer = nullptr;
     std::vector<BodyState*> _moving;  // the dynamic bodies, in the membership's order
     bool _movingStale = true;
     std::uint64_t _movingRoster = 0;        // the membership's roster when `_moving` was made

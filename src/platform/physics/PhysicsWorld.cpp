@@ -25,6 +25,10 @@ btDiscreteDynamicsWorld& PhysicsWorld::NativeWorld() {
     return _membership->Simulation().World();
 }
 
+void PhysicsWorld::ObserveSteps(PhysicsStepObserver* observer) {
+    _stepper->Observe(observer);
+}
+
 std::size_t PhysicsWorld::BodyCount() const {
     return _membership->Bodies().size();
 }

@@ -29,6 +29,17 @@ struct ColliderState;
 struct JointState;
 }  // namespace physics
 
+// Told of each Bullet step of the running scene's world, just before and just after Bullet's own
+// step: for tools that time Bullet's share of a frame or record what it was asked to step.
+class PhysicsStepObserver {
+public:
+    virtual void BeforeBulletStep(btDiscreteDynamicsWorld& world, float step) = 0;
+    virtual void AfterBulletStep(btDiscreteDynamicsWorld& world, float step) = 0;
+
+protected:
+    ~PhysicsStepObserver() = default;
+};
+
 // The nearest thing a ray met.
 struct RaycastHit {
     Vec3 point{0.0f};
@@ -92,6 +103,8 @@ public:
     std::size_t StaticColliderCount() const;
     // The Bullet world of this scene, for tools that measure it (the benchmark steps it alone).
     btDiscreteDynamicsWorld& NativeWorld();
+    // One observer at most, kept across scene loads; null stops the observing.
+    void ObserveSteps(PhysicsStepObserver* observer);
 
     // The new scene gets a fresh Bullet world; what was kept across the load moves into it.
     void SceneBuilt(Scene& scene) override;
