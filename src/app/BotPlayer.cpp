@@ -118,22 +118,23 @@ bool BotPlayer::WeaponReady() const {
 
 std::optional<BotPlayer::Aim> BotPlayer::ChooseAim() {
     const platform::Camera& camera = *_controller->FirstPersonCamera();
-    for (const game::Enemy* enemy : _controller->GetTargets<game::Enemy>()) {
-        if (enemy->IsDead()) {
+    for (const game::Target* target : _controller->Targets()) {
+        const auto* enemy = dynamic_cast<const game::Enemy*>(target);
+        if (enemy == nullptr || enemy->IsDead()) {
             continue;
         }
-        std::vector<Aim> inView;
+        _inView.clear();
         for (const platform::SceneObject* mark : enemy->AimMarks()) {
             if (mark == nullptr) {
                 continue;
             }
             if (const auto point = VisibleScreenPoint(_engine, camera, mark->GetTransform().Position())) {
-                inView.push_back({enemy, mark, *point});
+                _inView.push_back({enemy, mark, *point});
             }
         }
-        if (!inView.empty()) {
-            return inView[static_cast<std::size_t>(
-                _random.Range(0, static_cast<std::int32_t>(inView.size())))];
+        if (!_inView.empty()) {
+            return _inView[static_cast<std::size_t>(
+                _random.Range(0, static_cast<std::int32_t>(_inView.size())))];
         }
     }
     return std::nullopt;

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/Options.h"
 #include "platform/engine/EngineService.h"
@@ -71,6 +72,7 @@ private:
     double _openingTapAt = OpeningTapAt;        // real seconds since the run began
     std::optional<double> _menuShownSince;      // real seconds since the run began
     std::optional<double> _readySince;  // real seconds since the run began
+    std::vector<Aim> _inView;           // ChooseAim's marks in view, kept to reuse its buffer
 };
 
 }  // namespace app

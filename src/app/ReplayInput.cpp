@@ -38,7 +38,7 @@ void ReplayInput::Compare(std::uint64_t frame, std::uint64_t expected) {
 }
 
 void ReplayInput::DropWindowInput() {
-    _engine.Pointer().Take();
+    _engine.Pointer().Clear();
     _engine.GetKeyboard().EndFrame();
 }
 

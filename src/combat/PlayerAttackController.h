@@ -67,6 +67,8 @@ public:
     // Takes over a waypoint's live target group (kept, never copied) and wakes its members in list
     // order; nullptr leaves the controller with an empty group of its own.
     void SetTargets(std::vector<Target*>* targets);
+    // The live target group, in list order.
+    const std::vector<Target*>& Targets() const { return *_targets; }
     // The entries of the group of kind T (a target class or interface), in list order. Enemies are
     // the targets that fight back (ICallCombat).
     template <class T>

@@ -29,6 +29,11 @@ public:
     void Push(const PointerInput& input) { _pending.push_back(input); }
     // Hands over every pending input and leaves the queue empty.
     std::vector<PointerInput> Take();
+    // As Take, into `out` (whatever it held is dropped). The queue and `out` trade buffers, so a
+    // queue taken each frame into the same vector allocates only while either buffer grows.
+    void TakeInto(std::vector<PointerInput>& out);
+    // Drops every pending input, keeping the buffer.
+    void Clear() { _pending.clear(); }
     bool Empty() const { return _pending.empty(); }
     const std::vector<PointerInput>& Pending() const { return _pending; }
 

@@ -34,6 +34,10 @@ RoutineHandle RoutineScheduler::Start(Behaviour& owner, Routine routine) {
     } else {
         slot = static_cast<std::uint32_t>(_slots.size());
         _slots.push_back(std::make_unique<RoutineRun>());
+        // A run waits in one list at a time: with room for every run, parking allocates nothing.
+        // The pass under way may be walking the scratch list; it gets its room when the pass ends.
+        _frameWaiters.reserve(_slots.size());
+        _stepWaiters.reserve(_slots.size());
     }
     RoutineRun& run = *_slots[slot];
     run.scheduler = this;
@@ -92,6 +96,7 @@ void RoutineScheduler::ResumeAfterPhysicsStep(std::uint64_t stepIndex) {
         }
     }
     _scratch.clear();
+    _scratch.reserve(_slots.size());
 }
 
 void RoutineScheduler::ResumeFrameWaits() {
@@ -109,6 +114,7 @@ void RoutineScheduler::ResumeFrameWaits() {
         }
     }
     _scratch.clear();
+    _scratch.reserve(_slots.size());
 }
 
 void RoutineScheduler::Park(RoutineRun& run, Routine::Handle innermost, WaitKind kind, double seconds) {

@@ -11,6 +11,8 @@ namespace platform {
 void EffectsService::Join(ParticleEffect& effect) {
     if (std::find(_effects.begin(), _effects.end(), &effect) == _effects.end()) {
         _effects.push_back(&effect);
+        // The phase's copy has room for every live effect, so that copying allocates nothing.
+        _pass.reserve(_effects.size());
     }
 }
 

@@ -196,6 +196,7 @@ void ParticleEffect::SetCollisionResponse(float dampen, float bounce, float life
 }
 
 void ParticleEffect::OnEnabled() {
+    ReserveForEmission();
     _effects.Join(*this);
     if (_playOnAwake) {
         Play();
@@ -276,17 +277,35 @@ bool ParticleEffect::Move(Particle& particle, float deltaTime, PhysicsWorld* wor
     return true;
 }
 
+void ParticleEffect::ReserveForEmission() {
+    // The longest a particle lives, or the whole cycle when that is shorter and does not repeat.
+    double seconds = std::max(_startLifetime.min, _startLifetime.max);
+    if (!_loop) {
+        seconds = std::min(seconds, static_cast<double>(_duration));
+    }
+    // One more for the emission debt that rounds up within a frame.
+    const double steady = std::ceil(static_cast<double>(_rateOverTime) * seconds) + 1.0;
+    const auto count = static_cast<std::size_t>(std::min(steady, static_cast<double>(_maxParticles)));
+    _particles.reserve(count);
+    if (_collision) {
+        _contacts.reserve(count);
+        _touched.reserve(count);
+    }
+}
+
 void ParticleEffect::NotifyContacts() {
     // Each touched object once, in the order first touched; callbacks may change the effect, so the
     // list is taken first.
-    std::vector<std::pair<SceneObject*, SceneObject*>> touched;
+    _touched.clear();
     for (const Contact& contact : _contacts) {
         const std::pair<SceneObject*, SceneObject*> pair{contact.object, contact.bodyObject};
-        if (std::find(touched.begin(), touched.end(), pair) == touched.end()) {
-            touched.push_back(pair);
+        if (std::find(_touched.begin(), _touched.end(), pair) == _touched.end()) {
+            _touched.push_back(pair);
         }
     }
-    for (const auto& [object, bodyObject] : touched) {
+    // By index: a callback that enables this effect again may grow the list's buffer.
+    for (std::size_t i = 0; i < _touched.size(); ++i) {
+        const auto [object, bodyObject] = _touched[i];
         NotifyLiveBehaviours(*object, Object());
         if (bodyObject != nullptr) {
             NotifyLiveBehaviours(*bodyObject, Object());

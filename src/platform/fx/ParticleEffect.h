@@ -150,6 +150,9 @@ private:
         ParticleCollisionEvent event;
     };
 
+    // Reserves room for as many particles (and contacts, with collision) as the authored emission
+    // keeps alive at once, so that a steady effect allocates nothing once enabled.
+    void ReserveForEmission();
     void EmitOne();
     // Moves one particle by its velocity over `deltaTime`, meeting colliders on the way; false when
     // the particle dies.
@@ -176,6 +179,7 @@ private:
 
     std::vector<Particle> _particles;
     std::vector<Contact> _contacts;
+    std::vector<std::pair<SceneObject*, SceneObject*>> _touched;  // NotifyContacts' list, kept for its buffer
     bool _emitting = false;
     double _emissionTime = 0.0;  // seconds since Play; counted only without a loop
     double _emissionDebt = 0.0;  // particles owed to the rate, below one

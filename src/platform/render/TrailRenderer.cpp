@@ -36,6 +36,9 @@ void TrailRenderer::Record(Vec3 position, double now) {
 }
 
 void TrailRenderer::OnEnabled() {
+    // Room for a trail of some length from the start, so that its first flights do not grow it
+    // frame after frame; a longer one still grows, and keeps its room for the next.
+    _points.reserve(ReservedPoints);
     _renderer.Join(*this);
 }
 

@@ -47,6 +47,10 @@ public:
     void OnDisabled() override;
 
 private:
+    // Points reserved when the trail comes to life: a streak of 25 world units at the default
+    // vertex distance.
+    static constexpr std::size_t ReservedPoints = 256;
+
     float _time = 1.0f;   // seconds of scaled time a point stays
     float _width = 0.1f;  // world units
     Color _color = Color::White();

@@ -1,8 +1,10 @@
 #include "platform/ui/UiService.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/core/Behaviour.h"
+#include "platform/core/Scene.h"
 #include "platform/engine/Engine.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
@@ -13,10 +15,25 @@ namespace platform {
 
 namespace {
 
+// The index of `root` among the roots of its scene, in the scene's object order.
+std::size_t RootIndex(const Scene& scene, const SceneObject& root) {
+    std::size_t index = 0;
+    for (const auto& object : scene.Objects()) {
+        if (object.get() == &root) {
+            break;
+        }
+        if (object->GetTransform().Parent() == nullptr) {
+            ++index;
+        }
+    }
+    return index;
+}
+
 // The place of an object in the hierarchy of the loaded scenes, comparable lexicographically: the
 // scene (the loaded one first, then the kept objects), the root's index, then each child index.
-std::vector<std::size_t> HierarchyKey(const SceneObject& object, const SceneManager& scenes) {
-    std::vector<std::size_t> key;
+// Written into `key`, whose buffer is kept from call to call.
+void HierarchyKey(const SceneObject& object, const SceneManager& scenes, std::vector<std::size_t>& key) {
+    key.clear();
     const Transform* current = &object.GetTransform();
     for (const Transform* parent = current->Parent(); parent != nullptr; parent = current->Parent()) {
         const auto& siblings = parent->Children();
@@ -25,12 +42,9 @@ std::vector<std::size_t> HierarchyKey(const SceneObject& object, const SceneMana
         current = parent;
     }
     const Scene& scene = current->Object().GetScene();
-    const std::vector<SceneObject*> roots = scene.Roots();
-    key.push_back(
-        static_cast<std::size_t>(std::find(roots.begin(), roots.end(), &current->Object()) - roots.begin()));
+    key.push_back(RootIndex(scene, current->Object()));
     key.push_back(&scene == scenes.ActiveScene() ? 0 : 1);
     std::reverse(key.begin(), key.end());
-    return key;
 }
 
 void CollectElements(SceneObject& object, const LayoutFrame& frame, const Canvas& canvas,
@@ -53,16 +67,15 @@ void CollectElements(SceneObject& object, const LayoutFrame& frame, const Canvas
     }
 }
 
-// The live behaviours of the object, in component order.
-std::vector<Behaviour*> LiveBehaviours(const SceneObject& object) {
-    std::vector<Behaviour*> live;
+// The live behaviours of the object, in component order, into `live` (its content replaced).
+void LiveBehaviours(const SceneObject& object, std::vector<Behaviour*>& live) {
+    live.clear();
     for (const auto& component : object.Components()) {
         auto* behaviour = dynamic_cast<Behaviour*>(component.get());
         if (behaviour != nullptr && behaviour->IsLive()) {
             live.push_back(behaviour);
         }
     }
-    return live;
 }
 
 // Calls each receiver that is still live when its turn comes: an earlier one may disable it.
@@ -86,32 +99,33 @@ void UiService::Leave(Canvas& canvas) {
 }
 
 std::vector<UiElement> UiService::DrawList() const {
-    struct Entry {
-        Canvas* canvas;
-        std::vector<std::size_t> key;
-    };
-    std::vector<Entry> ordered;
-    ordered.reserve(_canvases.size());
-    for (Canvas* canvas : _canvases) {
-        ordered.push_back({canvas, HierarchyKey(canvas->Object(), _engine.Scenes())});
+    std::vector<UiElement> elements;
+    DrawList(elements);
+    return elements;
+}
+
+void UiService::DrawList(std::vector<UiElement>& elements) const {
+    elements.clear();
+    _ordered.resize(_canvases.size());
+    for (std::size_t i = 0; i < _canvases.size(); ++i) {
+        _ordered[i].canvas = _canvases[i];
+        HierarchyKey(_canvases[i]->Object(), _engine.Scenes(), _ordered[i].key);
     }
-    std::sort(ordered.begin(), ordered.end(), [](const Entry& a, const Entry& b) {
+    std::sort(_ordered.begin(), _ordered.end(), [](const CanvasPlace& a, const CanvasPlace& b) {
         if (a.canvas->SortOrder() != b.canvas->SortOrder()) {
             return a.canvas->SortOrder() < b.canvas->SortOrder();
         }
         return a.key < b.key;
     });
-    std::vector<UiElement> elements;
-    for (const Entry& entry : ordered) {
+    for (const CanvasPlace& entry : _ordered) {
         CollectElements(entry.canvas->Object(), LayoutFrame::OfCanvas(*entry.canvas), *entry.canvas,
                         elements);
     }
-    return elements;
 }
 
 Image* UiService::ElementAt(Vec2 screenPoint) const {
-    const std::vector<UiElement> elements = DrawList();
-    for (auto element = elements.rbegin(); element != elements.rend(); ++element) {
+    DrawList(_hitTest);
+    for (auto element = _hitTest.rbegin(); element != _hitTest.rend(); ++element) {
         if (element->image != nullptr && element->image->RaycastTarget() &&
             element->screenRect.Contains(screenPoint)) {
             return element->image;
@@ -121,7 +135,8 @@ Image* UiService::ElementAt(Vec2 screenPoint) const {
 }
 
 void UiService::OnFrame() {
-    for (const PointerInput& input : _engine.Pointer().Take()) {
+    _engine.Pointer().TakeInto(_inputs);
+    for (const PointerInput& input : _inputs) {
         if (input.action == PointerAction::Down) {
             PressDown(input);
         } else {
@@ -142,7 +157,8 @@ void UiService::PressDown(const PointerInput& input) {
         return;
     }
     SceneObject& element = target->Object();
-    std::vector<Behaviour*> receivers = LiveBehaviours(element);
+    std::vector<Behaviour*> receivers = std::move(_spareReceivers);
+    LiveBehaviours(element, receivers);
     Deliver(receivers, &Behaviour::OnPointerDown, PointerEventData{input.position, input.position, input.pointerId});
     _presses.push_back({input.pointerId, &element, input.position, std::move(receivers)});
 }
@@ -154,7 +170,7 @@ void UiService::Release(const PointerInput& input) {
     if (found == _presses.end()) {
         return;
     }
-    const Press press = *found;
+    Press press = std::move(*found);
     _presses.erase(found);
     const PointerEventData data{input.position, press.position, input.pointerId};
     Deliver(press.receivers, &Behaviour::OnPointerUp, data);
@@ -162,6 +178,7 @@ void UiService::Release(const PointerInput& input) {
     if (under != nullptr && &under->Object() == press.element) {
         Deliver(press.receivers, &Behaviour::OnPointerClick, data);
     }
+    _spareReceivers = std::move(press.receivers);
 }
 
 }  // namespace platform

@@ -50,6 +50,9 @@ public:
 
     // Bottom first.
     std::vector<UiElement> DrawList() const;
+    // As DrawList, into `out` (whatever it held is dropped), so that a caller drawing every frame
+    // into the same vector allocates only while it grows.
+    void DrawList(std::vector<UiElement>& out) const;
     // The topmost drawn image under the screen point that catches presses, or nullptr.
     Image* ElementAt(Vec2 screenPoint) const;
 
@@ -66,12 +69,25 @@ private:
         std::vector<Behaviour*> receivers;
     };
 
+    // A live canvas and its place in the hierarchy, for the drawing order.
+    struct CanvasPlace {
+        Canvas* canvas = nullptr;
+        std::vector<std::size_t> key;
+    };
+
     void PressDown(const PointerInput& input);
     void Release(const PointerInput& input);
 
     Engine& _engine;
     std::vector<Canvas*> _canvases;  // live, in the order they became live
     std::vector<Press> _presses;     // pointers held down over an element
+    // Buffers kept from frame to frame, so that pointer dispatch and hit tests allocate nothing once
+    // they have grown: the frame's inputs, the canvases in drawing order, the elements of a hit
+    // test, and the receiver list of the last released press.
+    std::vector<PointerInput> _inputs;
+    mutable std::vector<CanvasPlace> _ordered;
+    mutable std::vector<UiElement> _hitTest;
+    std::vector<Behaviour*> _spareReceivers;
 };
 
 }  // namespace platform

@@ -96,6 +96,29 @@ TEST(PointerDrawOrder, AHigherSortOrderDrawsOverALaterCanvas) {
     EXPECT_EQ(order, (std::vector<std::string>{"Lower/B", "Upper/A"}));
 }
 
+// Canvases of one sort order draw in hierarchy order: a later root over an earlier one, whatever
+// child objects lie between them in the scene. A list filled again holds the same order, its old
+// content gone.
+TEST(PointerDrawOrder, CanvasesOfOneSortOrderDrawInRootOrderIntoAReusedList) {
+    UiScene ui;
+    ui.Load("[" + Canvas("First", 0, Element("A", {0, 0}, {400, 400}) + "," + Element("A2", {0, 0}, {10, 10})) +
+            "," + Canvas("Second", 0, Element("B", {0, 0}, {400, 400})) + "]");
+    ui.Tap({540, 960});
+    EXPECT_EQ(ui.Heard("Second/B"), (Heard{"down", "up", "click"}));
+    EXPECT_EQ(ui.Heard("First/A"), Heard{});
+
+    const auto* service = ui.world.engine->Service<platform::UiService>();
+    ASSERT_NE(service, nullptr);
+    std::vector<platform::UiElement> elements = service->DrawList();
+    elements.insert(elements.end(), elements.begin(), elements.end());
+    service->DrawList(elements);
+    std::vector<std::string> order;
+    for (const platform::UiElement& element : elements) {
+        order.push_back(element.image->Object().Path());
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{"First/A", "First/A2", "Second/B"}));
+}
+
 TEST(PointerClick, AClickNeedsThePressAndTheReleaseOverTheSameElement) {
     UiScene ui;
     ui.Load(
