@@ -164,8 +164,8 @@ public:
     void Step() {
         for (std::size_t i = 0; i < _bullets.size(); ++i) {
             if (RefiresAt(_steps, static_cast<int>(i))) {
-                Fire(static_cast<game::BulletProjectile&>(*_bullets[i]), _targets[i]->WorldCenterOfMass(), _steps,
-                     static_cast<int>(i));
+                Fire(static_cast<game::BulletProjectile&>(*_bullets[i]), _targets[i]->WorldCenterOfMass(),
+                     _steps, static_cast<int>(i));
             }
             _flying[i] = _bullets[i]->Object().ActiveSelf();
         }
@@ -339,7 +339,8 @@ private:
     static const btRigidBody& NativeBody(btDiscreteDynamicsWorld& world, const platform::RigidBody& body) {
         btCollisionObjectArray& objects = world.getCollisionObjectArray();
         for (int i = 0; i < objects.size(); ++i) {
-            const auto* proxy = static_cast<const platform::physics::PhysicsProxy*>(objects[i]->getUserPointer());
+            const auto* proxy =
+                static_cast<const platform::physics::PhysicsProxy*>(objects[i]->getUserPointer());
             if (proxy->role == platform::physics::PhysicsProxy::Role::Body && &proxy->body->owner == &body) {
                 return *btRigidBody::upcast(objects[i]);
             }

@@ -127,7 +127,8 @@ TEST_F(FiringSystemTest, AKnifeFliesAlongTheLauncherWhateverDirectionItIsGiven) 
 // Bullet's broadphase hands every object entering its world a new proxy: their count tells how
 // often bodies were built into it.
 int ProxiesMade(testing_support::GameTestEngine& world) {
-    return static_cast<btDbvtBroadphase*>(platform::Physics(*world.engine).NativeWorld().getBroadphase())->m_gid;
+    return static_cast<btDbvtBroadphase*>(platform::Physics(*world.engine).NativeWorld().getBroadphase())
+        ->m_gid;
 }
 
 TEST_F(FiringSystemTest, AReusedProjectileEntersThePhysicsWorldOnceAShotAsASolidDynamicBody) {
