@@ -1,16 +1,22 @@
 // The game's ragdolls and bullets against Bullet alone: 20 characters (the humanoid template below a
 // character) killed at the start and falling onto a floor, and 20 bullets of the shipped template
 // from a BulletPool, re-fired on a schedule so that contacts never settle, at 0.0005 s (the combat
-// step). The game side runs the engine's whole frame, one physics step a frame: the bullets' flight
+// step). Each shot is aimed at the pelvis of its own character where it lies on that side, from
+// either end in turn, so that both sides strike a body with nearly every shot and the ragdolls stay
+// on the floor: aimed at fixed points, the bullets drove the ragdolls off them and struck little
+// but the floor, and each side missed differently.
+//
+// The game side runs the engine's whole frame, one physics step a frame: the bullets' flight
 // routines, the body parts' contact handling (the kill, a hit effect from a HitEffectPool, the
 // bullet's vanishing and the push on the bone), the particles and trails. Bullet alone steps the same
-// bones and joints (cloned from the game's world once the ragdolls are live) and bullets of the same
-// shape, mass and thrust; a Bullet user's contact handling pushes the bone struck and takes the
-// bullet out of the world until it is fired again. Both are timed step by step, interleaved, after a
-// warm-up in which the bodies have fallen, every bullet has struck many times and the pools and
-// Bullet's arrays have reached their high-water marks. Reported: the median microseconds per step of
-// each, their ratio, and the heap allocations per step after the warm-up (operator new and Bullet's
-// allocator) on either side.
+// bones and joints (cloned from the game's world once the ragdolls are live), with the same cap on
+// spin, and bullets of the same shape, mass, layer filter and thrust; a Bullet user's contact
+// handling pushes the first bone struck along the shot and takes the bullet out of the world until
+// it is fired again. Both are timed step by step, interleaved, after a warm-up in which the bodies
+// have fallen, every bullet has struck many times and the pools and Bullet's arrays have reached
+// their high-water marks. Reported: the median microseconds per step of each, their ratio, the heap
+// allocations per step after the warm-up (operator new and Bullet's allocator) on either side, and
+// the strikes per step on either side, which show both doing the same work.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -29,7 +35,10 @@
 #include "characters/Character.h"
 #include "platform/engine/Engine.h"
 #include "platform/io/JsonFile.h"
+#include "platform/physics/BodyState.h"
+#include "platform/physics/PhysicsProxy.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/RigidBody.h"
 #include "weapons/BulletPool.h"
 #include "weapons/BulletProjectile.h"
 
@@ -54,6 +63,9 @@ constexpr int RefireStagger = 5;
 constexpr float BulletRadius = 0.025f;
 constexpr float BulletHeight = 0.15f;
 constexpr float BulletMass = 0.02f;
+constexpr int BulletLayer = 9;
+// Radians per second: the rigid bodies' default cap on spin, which every bone and bullet keeps.
+constexpr float MaxSpin = 7.0f;
 
 bool RefiresAt(int step, int bullet) {
     return (step + bullet * RefireStagger) % RefireSteps == 0;
@@ -63,10 +75,17 @@ platform::Vec3 CharacterPosition(int index) {
     return {3.0f * static_cast<float>(index % 5), 0.0f, 3.0f * static_cast<float>(index / 5)};
 }
 
-// 2.5 units in front of its character, low enough to strike its shins while it falls and its
-// bones once it lies on the floor; the bullet flies along +z.
-platform::Vec3 BulletStart(int index) {
-    return CharacterPosition(index) + platform::Vec3(0.0f, 0.2f, -2.5f);
+// A shot at `target` (a pelvis's centre of mass) starts 2.5 units from it along z and a little
+// above, so that it strikes the body (or the floor just beyond) rather than flying on. A bullet's
+// shots come from either side in turn, so that their pushes keep the ragdoll on the floor instead of
+// driving it off the floor's edge (where neither side's bullets would find it again).
+platform::Vec3 Muzzle(platform::Vec3 target, int step, int bullet) {
+    const bool fromBehind = ((step + bullet * RefireStagger) / RefireSteps) % 2 == 1;
+    return target + platform::Vec3(0.0f, 0.5f, fromBehind ? 2.5f : -2.5f);
+}
+
+platform::Vec3 Aim(platform::Vec3 target, int step, int bullet) {
+    return glm::normalize(target - Muzzle(target, step, bullet));
 }
 
 Json Pool(const char* name, const char* type, const char* prefab, int count) {
@@ -86,7 +105,7 @@ Json Scene() {
         Pool("HitEffects", "HitEffectPool", "templates/HitEffect.json", Characters),
         {{"name", "Floor"},
          {"position", {6.0f, -0.5f, 4.5f}},
-         {"scale", {40.0f, 1.0f, 40.0f}},
+         {"scale", {200.0f, 1.0f, 200.0f}},
          {"components", Json::array({{{"type", "BoxCollider"}}})}},
     });
     for (int i = 0; i < Characters; ++i) {
@@ -128,38 +147,65 @@ public:
             character->Die();
         }
         _bullets = _engine->FindComponent<game::BulletPool>()->Objects();
+        _flying.assign(_bullets.size(), false);
+        FindTargets();
         Step();
     }
 
     bool Loaded() const { return _loaded; }
     std::string Errors() const { return _errors.Format(); }
     btDiscreteDynamicsWorld& NativeWorld() { return platform::Physics(*_engine).NativeWorld(); }
+    const platform::PhysicsSettings& Settings() { return platform::Physics(*_engine).Settings(); }
+    // The pelvis of each character, in the characters' order.
+    const std::vector<platform::RigidBody*>& Targets() const { return _targets; }
+    // Bullets whose flight a strike ended, since the start.
+    std::size_t Strikes() const { return _strikes; }
 
     void Step() {
         for (std::size_t i = 0; i < _bullets.size(); ++i) {
             if (RefiresAt(_steps, static_cast<int>(i))) {
-                Fire(static_cast<game::BulletProjectile&>(*_bullets[i]), BulletStart(static_cast<int>(i)));
+                Fire(static_cast<game::BulletProjectile&>(*_bullets[i]), _targets[i]->WorldCenterOfMass(),
+                     _steps, static_cast<int>(i));
             }
+            _flying[i] = _bullets[i]->Object().ActiveSelf();
         }
         _engine->Tick(StepLength);
+        for (std::size_t i = 0; i < _bullets.size(); ++i) {
+            _strikes += _flying[i] && !_bullets[i]->Object().ActiveSelf() ? 1 : 0;
+        }
         ++_steps;
     }
 
 private:
+    void FindTargets() {
+        for (int i = 0; i < Characters; ++i) {
+            for (game::Character* character : _engine->FindComponents<game::Character>()) {
+                if (character->Object().Name() == "Character" + std::to_string(i)) {
+                    _targets.push_back(character->GetTransform()
+                                           .Find("Body/Pelvis")
+                                           ->Object()
+                                           .GetComponent<platform::RigidBody>());
+                }
+            }
+        }
+    }
+
     // What a BulletFiring does with one bullet, at a muzzle of its own. A BulletFiring only takes
     // bullets at rest from the pool; one still in flight ends its flight first, as a strike ends it
     // (switched off, then given its resting physics).
     // Re-fired in flight it would keep its speed and gain a shot's worth more with every firing
     // (thousands of units per second after a few seconds, sweeping metres a step past the bodies),
     // where Bullet alone starts each shot from rest.
-    static void Fire(game::BulletProjectile& bullet, platform::Vec3 muzzle) {
+    static void Fire(game::BulletProjectile& bullet, platform::Vec3 target, int step, int index) {
         if (bullet.Object().ActiveSelf()) {
             bullet.Flight()->Stop();
             bullet.Object().SetActive(false);
             bullet.PhysicsActivity(false);
         }
+        bullet.PhysicsActivity(true);
         bullet.Object().SetActive(true);
-        bullet.GetTransform().SetPositionAndRotation(muzzle, platform::math::Identity());
+        bullet.GetTransform().SetPositionAndRotation(Muzzle(target, step, index),
+                                                     platform::math::LookRotation(Aim(target, step, index)));
         bullet.SetProjectileSettings(BulletLifetime, ImpactForce);
         bullet.SetScalesSettings(1.0f, 1.0f, 0.0f, 1.0f);
         bullet.Shoot(ShootForce);
@@ -169,17 +215,42 @@ private:
     platform::LoadErrors _errors;
     bool _loaded = false;
     std::vector<game::Projectile*> _bullets;
+    std::vector<platform::RigidBody*> _targets;
+    std::vector<bool> _flying;  // in flight before the current step's frame
+    std::size_t _strikes = 0;
     int _steps = 0;
+};
+
+// A Bullet world whose bodies keep their spin under the cap the game's bodies have, held the way
+// a Bullet user holds it: just before the bodies move.
+class CappedWorld : public btDiscreteDynamicsWorld {
+public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+protected:
+    void integrateTransforms(btScalar timeStep) override {
+        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+            btRigidBody& body = *m_nonStaticRigidBodies[i];
+            const btVector3 spin = body.getAngularVelocity();
+            if (body.isActive() && spin.length2() > MaxSpin * MaxSpin) {
+                body.setAngularVelocity(spin * (MaxSpin / spin.length()));
+            }
+        }
+        btDiscreteDynamicsWorld::integrateTransforms(timeStep);
+    }
 };
 
 // The same bones and joints in a Bullet world of the same configuration, and bullets of the same
 // kind, handled as a Bullet user would: a contact pushes the bone and takes the bullet out.
 class BulletAlone {
 public:
-    explicit BulletAlone(btDiscreteDynamicsWorld& source)
+    BulletAlone(btDiscreteDynamicsWorld& source, const platform::PhysicsSettings& settings,
+                const std::vector<platform::RigidBody*>& targets)
         : _dispatcher(&_configuration),
           _world(&_dispatcher, &_broadphase, &_solver, &_configuration),
-          _bulletShape(BulletRadius, BulletHeight - 2.0f * BulletRadius) {
+          _bulletShape(BulletRadius, BulletHeight - 2.0f * BulletRadius),
+          _bulletGroup(1 << BulletLayer),
+          _bulletMask(static_cast<int>(settings.collisionMatrix[BulletLayer])) {
         _world.setGravity(source.getGravity());
         _world.setForceUpdateAllAabbs(false);
         _world.getSolverInfo().m_numIterations = source.getSolverInfo().m_numIterations;
@@ -190,8 +261,9 @@ public:
                 bench::CopyJoint(joint, *Cloned(joint.getRigidBodyA()), *Cloned(joint.getRigidBodyB())));
             _world.addConstraint(_joints.back().get(), true);
         }
-        for (int i = 0; i < Characters; ++i) {
-            AddBullet(BulletStart(i));
+        for (const platform::RigidBody* target : targets) {
+            _targets.push_back(Cloned(NativeBody(source, *target)));
+            AddBullet();
         }
     }
 
@@ -211,11 +283,11 @@ public:
         for (std::size_t i = 0; i < _bullets.size(); ++i) {
             Bullet& bullet = _bullets[i];
             if (RefiresAt(step, static_cast<int>(i))) {
-                Fire(bullet);
+                Fire(bullet, *_targets[i], step, static_cast<int>(i));
             }
             if (bullet.flying) {
                 bullet.body->setLinearVelocity(bullet.body->getLinearVelocity() +
-                                               btVector3(0, 0, ShootForce * StepLength));
+                                               bullet.direction * (ShootForce * StepLength));
             }
         }
         _world.stepSimulation(StepLength, 0);
@@ -225,8 +297,9 @@ public:
 private:
     struct Bullet {
         btRigidBody* body;
-        btTransform start;
+        btVector3 direction;  // unit, along the shot
         bool flying;
+        bool struck;  // in the current step's contacts
     };
 
     static constexpr int BulletTag = 1;
@@ -235,8 +308,10 @@ private:
         btCollisionObjectArray& objects = source.getCollisionObjectArray();
         for (int i = 0; i < objects.size(); ++i) {
             const btCollisionObject& object = *objects[i];
-            if ((object.getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE) != 0) {
-                continue;  // the bullets at rest in the pool, kinematic triggers
+            const auto* proxy = static_cast<const platform::physics::PhysicsProxy*>(object.getUserPointer());
+            if ((object.getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE) != 0 ||
+                proxy->layer == BulletLayer) {
+                continue;  // triggers, and the game's bullets in flight: this side has bullets of its own
             }
             if (const btRigidBody* body = btRigidBody::upcast(&object)) {
                 _originals.push_back(body);
@@ -260,6 +335,19 @@ private:
         return object.getBroadphaseHandle()->m_collisionFilterMask;
     }
 
+    // The Bullet body the game's world built for `body`.
+    static const btRigidBody& NativeBody(btDiscreteDynamicsWorld& world, const platform::RigidBody& body) {
+        btCollisionObjectArray& objects = world.getCollisionObjectArray();
+        for (int i = 0; i < objects.size(); ++i) {
+            const auto* proxy =
+                static_cast<const platform::physics::PhysicsProxy*>(objects[i]->getUserPointer());
+            if (proxy->role == platform::physics::PhysicsProxy::Role::Body && &proxy->body->owner == &body) {
+                return *btRigidBody::upcast(objects[i]);
+            }
+        }
+        return *btRigidBody::upcast(objects[0]);
+    }
+
     btRigidBody* Cloned(const btRigidBody& original) const {
         const auto found = std::find(_originals.begin(), _originals.end(), &original);
         return _clones[static_cast<std::size_t>(found - _originals.begin())];
@@ -276,12 +364,10 @@ private:
         return _bodies.back().get();
     }
 
-    void AddBullet(platform::Vec3 start) {
+    void AddBullet() {
         btVector3 inertia;
         _bulletShape.calculateLocalInertia(BulletMass, inertia);
         btRigidBody::btRigidBodyConstructionInfo info(BulletMass, nullptr, &_bulletShape, inertia);
-        info.m_startWorldTransform.setIdentity();
-        info.m_startWorldTransform.setOrigin(btVector3(start.x, start.y, start.z));
         auto body = std::make_unique<btRigidBody>(info);
         body->setFlags(body->getFlags() | BT_DISABLE_WORLD_GRAVITY);
         body->setGravity(btVector3(0, 0, 0));
@@ -289,22 +375,38 @@ private:
         body->setCcdSweptSphereRadius(BulletRadius);
         body->setUserIndex(BulletTag);
         body->forceActivationState(DISABLE_DEACTIVATION);
-        _bullets.push_back({body.get(), info.m_startWorldTransform, false});
+        body->setUserIndex2(static_cast<int>(_bullets.size()));
+        _bullets.push_back({body.get(), btVector3(0, 0, 1), false, false});
         _bodies.push_back(std::move(body));
     }
 
-    void Fire(Bullet& bullet) {
+    // Aimed as the game's side aims: the capsule's axis (z) along the shot.
+    void Fire(Bullet& bullet, const btRigidBody& target, int step, int index) {
+        const btVector3 centre = target.getCenterOfMassPosition();
+        const platform::Vec3 at(centre.x(), centre.y(), centre.z());
+        const platform::Vec3 muzzle = Muzzle(at, step, index);
+        const platform::Vec3 aim = Aim(at, step, index);
+        bullet.direction = btVector3(aim.x, aim.y, aim.z);
+        const btTransform start(shortestArcQuat(btVector3(0, 0, 1), bullet.direction),
+                                btVector3(muzzle.x, muzzle.y, muzzle.z));
         if (!bullet.flying) {
-            _world.addRigidBody(bullet.body);
+            _world.addRigidBody(bullet.body, _bulletGroup, _bulletMask);
             bullet.flying = true;
         }
-        bullet.body->setWorldTransform(bullet.start);
-        bullet.body->setInterpolationWorldTransform(bullet.start);
+        bullet.body->setWorldTransform(start);
+        bullet.body->setInterpolationWorldTransform(start);
         bullet.body->setLinearVelocity(btVector3(0, 0, 0));
         bullet.body->setAngularVelocity(btVector3(0, 0, 0));
     }
 
-    // A bullet that touched anything leaves the world; a bone it touched takes its push.
+public:
+    // Bullets whose flight a strike ended, since the start.
+    std::size_t Strikes() const { return _strikes; }
+
+private:
+    // A bullet that touched anything leaves the world; the first bone it touched takes its push along
+    // the shot (the contact's response may already have turned the bullet aside). As in the game, one
+    // strike a bullet: a second touch in the same step does nothing more.
     void HandleHits() {
         for (int i = 0; i < _dispatcher.getNumManifolds(); ++i) {
             const btPersistentManifold& manifold = *_dispatcher.getManifoldByIndexInternal(i);
@@ -317,40 +419,43 @@ private:
             if (bullet->getUserIndex() != BulletTag) {
                 continue;
             }
+            Bullet& shot = _bullets[static_cast<std::size_t>(bullet->getUserIndex2())];
+            if (!shot.flying || shot.struck) {
+                continue;
+            }
+            shot.struck = true;
             auto* bone = const_cast<btRigidBody*>(btRigidBody::upcast(other));
             if (bone != nullptr && bone->getInvMass() > 0.0f) {
-                const btVector3 velocity = btRigidBody::upcast(bullet)->getLinearVelocity();
-                if (velocity.length2() > 0.0f) {
-                    bone->applyCentralImpulse(velocity.normalized() * ImpactForce);
-                    bone->activate(true);
-                }
-            }
-            _pendingRemoval.push_back(const_cast<btRigidBody*>(btRigidBody::upcast(bullet)));
-        }
-        for (btRigidBody* body : _pendingRemoval) {
-            for (Bullet& bullet : _bullets) {
-                if (bullet.body == body && bullet.flying) {
-                    _world.removeRigidBody(body);
-                    bullet.flying = false;
-                }
+                bone->applyCentralImpulse(shot.direction * ImpactForce);
+                bone->activate(true);
             }
         }
-        _pendingRemoval.clear();
+        for (Bullet& bullet : _bullets) {
+            if (bullet.struck) {
+                _world.removeRigidBody(bullet.body);
+                bullet.flying = false;
+                bullet.struck = false;
+                ++_strikes;
+            }
+        }
     }
 
     btDefaultCollisionConfiguration _configuration;
     btCollisionDispatcher _dispatcher;
     btDbvtBroadphase _broadphase;
     btSequentialImpulseConstraintSolver _solver;
-    btDiscreteDynamicsWorld _world;
+    CappedWorld _world;
     btCapsuleShapeZ _bulletShape;
+    int _bulletGroup;  // the bullet layer's filter in the game's world
+    int _bulletMask;
     std::vector<const btRigidBody*> _originals;
     std::vector<btRigidBody*> _clones;
     std::vector<std::unique_ptr<btRigidBody>> _bodies;
     std::vector<std::unique_ptr<btCollisionObject>> _statics;
     std::vector<std::unique_ptr<btTypedConstraint>> _joints;
     std::vector<Bullet> _bullets;
-    std::vector<btRigidBody*> _pendingRemoval;
+    std::vector<const btRigidBody*> _targets;
+    std::size_t _strikes = 0;
 };
 
 double Median(std::vector<double>& values) {
@@ -374,6 +479,8 @@ void RagdollsAndBulletsThroughTheGame(benchmark::State& state) {
     double gameNew = 0.0;
     double gameBlocks = 0.0;
     double bulletBlocks = 0.0;
+    double gameStrikes = 0.0;
+    double bulletStrikes = 0.0;
     int runs = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -382,7 +489,7 @@ void RagdollsAndBulletsThroughTheGame(benchmark::State& state) {
             state.SkipWithError(game->Errors().c_str());
             break;
         }
-        BulletAlone bullet(game->NativeWorld());
+        BulletAlone bullet(game->NativeWorld(), game->Settings(), game->Targets());
         // Both sides have made their first two steps' firings: the clone goes on from the third.
         int bulletSteps = 2;
         for (int i = 0; i < WarmUpSteps; ++i) {
@@ -391,6 +498,8 @@ void RagdollsAndBulletsThroughTheGame(benchmark::State& state) {
         }
         state.ResumeTiming();
 
+        const std::size_t gameStrikesBefore = game->Strikes();
+        const std::size_t bulletStrikesBefore = bullet.Strikes();
         std::size_t gameNewCount = 0;
         std::size_t gameBlockCount = 0;
         std::size_t bulletBlockCount = 0;
@@ -416,6 +525,8 @@ void RagdollsAndBulletsThroughTheGame(benchmark::State& state) {
         gameNew += static_cast<double>(gameNewCount) / MeasuredSteps;
         gameBlocks += static_cast<double>(gameBlockCount) / MeasuredSteps;
         bulletBlocks += static_cast<double>(bulletBlockCount) / MeasuredSteps;
+        gameStrikes += static_cast<double>(game->Strikes() - gameStrikesBefore) / MeasuredSteps;
+        bulletStrikes += static_cast<double>(bullet.Strikes() - bulletStrikesBefore) / MeasuredSteps;
         ++runs;
         state.PauseTiming();
         game.reset();
@@ -428,6 +539,9 @@ void RagdollsAndBulletsThroughTheGame(benchmark::State& state) {
         state.counters["game_new_per_step"] = gameNew / runs;
         state.counters["game_bullet_blocks_per_step"] = gameBlocks / runs;
         state.counters["bullet_blocks_per_step"] = bulletBlocks / runs;
+        // Both sides strike as often: 20 shots per 0.05 s (100 steps) are 0.2 a step at most.
+        state.counters["game_strikes_per_step"] = gameStrikes / runs;
+        state.counters["bullet_strikes_per_step"] = bulletStrikes / runs;
     }
 }
 

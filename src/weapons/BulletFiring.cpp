@@ -37,6 +37,9 @@ void BulletFiring::FireLogic(platform::Vec3 direction) {
         if (bullet == nullptr) {
             continue;
         }
+        // Made dynamic and solid while still off, the body is built once, as it flies, when the
+        // object comes on; Shoot then finds its physics already on.
+        bullet->PhysicsActivity(true);
         bullet->Object().SetActive(true);
         bullet->GetTransform().SetPositionAndRotation(muzzle,
                                                       _bulletCount == 1 ? aim : SpreadRotation(aimEuler));

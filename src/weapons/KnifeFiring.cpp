@@ -18,6 +18,8 @@ void KnifeFiring::FireLogic(platform::Vec3 /*direction*/) {
         return;
     }
     const platform::Transform& launcher = Launcher()->GetTransform();
+    // Made dynamic and solid while still off, the body is built once, when the object comes on.
+    knife->PhysicsActivity(true);
     knife->Object().SetActive(true);
     knife->GetTransform().SetPositionAndRotation(launcher.Position(), launcher.Rotation());
     knife->SetProjectileSettings(ProjectileLifetime(), ProjectileImpactForce());

@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <btBulletDynamicsCommon.h>
+
 #include <cmath>
 #include <string>
 #include <vector>
 
 #include "flow/EventsManager.h"
 #include "platform/core/Keyboard.h"
+#include "platform/engine/Engine.h"
 #include "platform/fx/ParticleEffect.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RigidBody.h"
 #include "support/GameTestEngine.h"
 #include "support/VectorExpectations.h"
@@ -118,6 +122,45 @@ TEST_F(FiringSystemTest, AKnifeFliesAlongTheLauncherWhateverDirectionItIsGiven) 
     world.Frames(5);
     testing_support::ExpectNear(platform::math::SafeNormalize(knives[0]->SelfRB()->Velocity()),
                                 muzzle.Forward(), 1e-3f);
+}
+
+// Bullet's broadphase hands every object entering its world a new proxy: their count tells how
+// often bodies were built into it.
+int ProxiesMade(testing_support::GameTestEngine& world) {
+    return static_cast<btDbvtBroadphase*>(platform::Physics(*world.engine).NativeWorld().getBroadphase())
+        ->m_gid;
+}
+
+TEST_F(FiringSystemTest, AReusedProjectileEntersThePhysicsWorldOnceAShotAsASolidDynamicBody) {
+    Load();
+    // The pistol's bullet, or the thrower's knife, fired along +z.
+    const auto fire = [this](bool knife) -> game::Projectile* {
+        if (knife) {
+            Get<game::KnifeFiring>("Thrower").Fire({0.0f, 0.0f, 1.0f});
+            return Get<game::KnifePool>("Knives").Objects()[0];
+        }
+        Get<game::BulletFiring>("Pistol").Fire({0.0f, 0.0f, 1.0f});
+        return Bullets()[0];
+    };
+    struct Case {
+        const char* weapon;
+        bool knife;
+    };
+    const Case cases[] = {{"Pistol", false}, {"Thrower", true}};
+    for (const Case& shot : cases) {
+        game::Projectile& first = *fire(shot.knife);
+        world.Frames(2);
+        // Back in its pool, as a strike leaves it.
+        first.Object().SetActive(false);
+        first.PhysicsActivity(false);
+        const int before = ProxiesMade(world);
+        game::Projectile& again = *fire(shot.knife);
+        EXPECT_EQ(&again, &first) << shot.weapon;
+        EXPECT_EQ(ProxiesMade(world) - before, 1) << shot.weapon << ": built once, not rebuilt on launch";
+        EXPECT_FALSE(again.SelfRB()->IsKinematic()) << shot.weapon;
+        world.Frames(3);
+        EXPECT_GT(glm::length(again.SelfRB()->Velocity()), 0.0f) << shot.weapon << ": it flies";
+    }
 }
 
 TEST_F(FiringSystemTest, AShotWithoutAPoolReleasesNothingAndStillFlashes) {

@@ -87,6 +87,10 @@ void BulletAssembly::Withdraw(BodyState& body) {
     _simulation->World().removeRigidBody(body.body.get());
 }
 
+bool BulletAssembly::Built(const BodyState& body) const {
+    return InBullet(body.body.get());
+}
+
 void BulletAssembly::Rebuild(BodyState& body) {
     Withdraw(body);
     Insert(body);

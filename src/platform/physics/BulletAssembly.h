@@ -37,6 +37,8 @@ public:
     // A body's trigger collider leaves with its own Bullet object.
     void RemoveTrigger(ColliderState& collider);
 
+    // Whether the body's Bullet objects are in the world.
+    bool Built(const BodyState& body) const;
     void Insert(BodyState& body);
     void Withdraw(BodyState& body);
     void Rebuild(BodyState& body);

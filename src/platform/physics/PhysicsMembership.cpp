@@ -119,7 +119,27 @@ void PhysicsMembership::Attach(ColliderState& collider, BodyState& body) {
     collider.attachedBody = &body;
     body.colliders.push_back(&collider);
     SortByJoinOrder(body.colliders);
-    _assembly.Insert(body);
+    if (!CollidersArriving(body)) {
+        _assembly.Insert(body);
+    }
+}
+
+// An object switched on brings its components to life in their order: a body listed before its
+// colliders joins first, and each collider then joins it. Built only once the last of them has
+// arrived, the body enters Bullet once instead of once per collider (a pooled bullet, every shot).
+// Nothing runs a step in between: the colliders come in the same activation, and a body still
+// waiting when the next step begins (a hook in between switched a collider off) is built then.
+bool PhysicsMembership::CollidersArriving(const BodyState& body) const {
+    if (!body.object.ActiveInHierarchy()) {
+        return false;
+    }
+    for (const auto& component : body.object.Components()) {
+        const auto* collider = dynamic_cast<const Collider*>(component.get());
+        if (collider != nullptr && collider->Enabled() && !collider->IsLive()) {
+            return true;
+        }
+    }
+    return false;
 }
 
 void PhysicsMembership::Detach(ColliderState& collider) {
@@ -166,7 +186,20 @@ void PhysicsMembership::Join(RigidBody& component) {
     _bodies.insert(at, &body);
     Adopt(body);
     SortByJoinOrder(body.colliders);
-    _assembly.Insert(body);
+    if (CollidersArriving(body)) {
+        _awaiting.push_back(&body);
+    } else {
+        _assembly.Insert(body);
+    }
+}
+
+void PhysicsMembership::BuildAwaitingBodies() {
+    for (BodyState* body : _awaiting) {
+        if (body->inWorld && !_assembly.Built(*body)) {
+            _assembly.Insert(*body);
+        }
+    }
+    _awaiting.clear();
 }
 
 void PhysicsMembership::Adopt(BodyState& body) {
@@ -209,6 +242,7 @@ void PhysicsMembership::Leave(RigidBody& component) {
     }
     _assembly.Withdraw(body);
     body.inWorld = false;
+    std::erase(_awaiting, &body);
     _bodies.erase(std::find(_bodies.begin(), _bodies.end(), &body));
     ++_leaves;
     // Copied out rather than moved, so that the body keeps its list's room for its next join.
@@ -217,7 +251,11 @@ void PhysicsMembership::Leave(RigidBody& component) {
     body.solid.clear();
     for (ColliderState* collider : _leaving) {
         collider->attachedBody = nullptr;
-        if (BodyState* other = NearestBody(collider->owner, &body)) {
+        if (!collider->owner.Object().ActiveInHierarchy()) {
+            // Its object is being switched off with the body's: it leaves too, instead of being
+            // filed elsewhere (as static, for a pooled bullet) just before its own leave.
+            collider->id = 0;
+        } else if (BodyState* other = NearestBody(collider->owner, &body)) {
             Attach(*collider, *other);
         } else {
             AddStatic(*collider);

@@ -62,11 +62,16 @@ public:
 
     // Every member moves into a fresh Bullet world.
     void RebuildSimulation();
+    // Builds the bodies that joined waiting for colliders of their object still to come and are
+    // not built yet; the step calls it first.
+    void BuildAwaitingBodies();
 
 private:
     // The nearest live body above a collider, other than `leaving`.
     BodyState* NearestBody(const Collider& collider, const BodyState* leaving) const;
     void Attach(ColliderState& collider, BodyState& body);
+    // Colliders on the body's own object that are coming to life after it in the same activation.
+    bool CollidersArriving(const BodyState& body) const;
     void Detach(ColliderState& collider);
     void AddStatic(ColliderState& collider);
     void RemoveStatic(ColliderState& collider);
@@ -86,6 +91,7 @@ private:
     std::vector<ColliderState*> _adopted;
     std::vector<const Transform*> _pending;
     std::vector<ColliderState*> _leaving;
+    std::vector<BodyState*> _awaiting;  // joined bodies built once their object's colliders arrive
 };
 
 }  // namespace physics

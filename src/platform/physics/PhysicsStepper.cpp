@@ -37,6 +37,7 @@ PhysicsStepper::PhysicsStepper(Engine& engine, PhysicsMembership& membership)
     : _engine(engine), _membership(membership) {}
 
 void PhysicsStepper::Step(float fixedDeltaTime) {
+    _membership.BuildAwaitingBodies();
     PrepareBodies(fixedDeltaTime);
     SimulationWorld& simulation = _membership.Simulation();
     simulation.World().getSolverInfo().m_numIterations = SolverIterations(fixedDeltaTime);

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include <btBulletDynamicsCommon.h>
+
 #include "PhysicsTestKit.h"
 
 namespace {
@@ -140,6 +142,79 @@ TEST(Membership, AColliderBelongsToTheNearestLiveBodyAbove) {
     outerBody.SetEnabled(false);
     EXPECT_EQ(collider.AttachedRigidBody(), nullptr);
     EXPECT_EQ(scene.World().StaticColliderCount(), 1u);
+}
+
+// Bullet's broadphase hands every object that enters the world a new proxy: the count of proxies
+// made so far tells how often members were built into it.
+int ProxiesMade(PhysicsScene& scene) {
+    return static_cast<btDbvtBroadphase*>(scene.World().NativeWorld().getBroadphase())->m_gid;
+}
+
+// A pooled projectile: a body listed before its capsule and a trigger sphere, made while its object
+// is off, as a template builds it.
+struct Pooled {
+    SceneObject& object;
+    RigidBody& body;
+
+    explicit Pooled(PhysicsScene& scene)
+        : object(scene.At("Bullet", {0.0f, 2.0f, 0.0f})), body(object.AddComponent<RigidBody>()) {
+        object.SetActive(false);
+        object.AddComponent<platform::CapsuleCollider>();
+        object.AddComponent<platform::SphereCollider>().SetTrigger(true);
+        body.SetUseGravity(false);
+    }
+};
+
+TEST(Membership, AnObjectSwitchedOnBuildsItsBodyOnceWithAllItsColliders) {
+    PhysicsScene scene;
+    Pooled bullet(scene);
+    const int before = ProxiesMade(scene);
+    bullet.object.SetActive(true);
+    EXPECT_EQ(ProxiesMade(scene) - before, 2) << "the body and its trigger, each once";
+    EXPECT_TRUE(bullet.body.InWorld());
+    EXPECT_EQ(bullet.body.Colliders().size(), 2u);
+
+    platform::RaycastHit hit;
+    EXPECT_TRUE(scene.World().Raycast({0.0f, 10.0f, 0.0f}, {0.0f, -1.0f, 0.0f}, 20.0f,
+                                      platform::LayerMask::All(), hit, platform::TriggerQuery::Ignore));
+    EXPECT_EQ(hit.collider, bullet.body.Colliders().front()) << "the capsule is part of the body at once";
+}
+
+TEST(Membership, AnObjectSwitchedOffTakesItsCollidersOutWithItsBody) {
+    PhysicsScene scene;
+    Pooled bullet(scene);
+    bullet.object.SetActive(true);
+    scene.Steps(1);
+    const int before = ProxiesMade(scene);
+    bullet.object.SetActive(false);
+    EXPECT_EQ(ProxiesMade(scene), before) << "no collider filed as static on its way out";
+    EXPECT_EQ(scene.World().StaticColliderCount(), 0u);
+    EXPECT_EQ(scene.World().NativeWorld().getNumCollisionObjects(), 0);
+
+    bullet.object.SetActive(true);
+    EXPECT_EQ(bullet.body.Colliders().size(), 2u) << "and they come back with it";
+}
+
+// Switches a collider of its object off as the object comes on.
+class ColliderSwitch : public platform::Behaviour {
+public:
+    platform::Collider* collider = nullptr;
+    void OnEnabled() override { collider->SetEnabled(false); }
+};
+
+TEST(Membership, ABodyWhoseColliderIsSwitchedOffOnTheWayInIsBuiltByTheNextStep) {
+    PhysicsScene scene;
+    SceneObject& object = scene.At("Ball", {0.0f, 2.0f, 0.0f});
+    auto& body = object.AddComponent<RigidBody>();
+    object.SetActive(false);
+    auto& toggle = object.AddComponent<ColliderSwitch>();
+    toggle.collider = &object.AddComponent<platform::SphereCollider>();
+    object.SetActive(true);
+    scene.Steps(10);
+    EXPECT_TRUE(body.InWorld());
+    EXPECT_TRUE(body.Colliders().empty());
+    EXPECT_LT(body.Position().y, 2.0f) << "it falls, shapeless";
+    EXPECT_EQ(scene.World().NativeWorld().getNumCollisionObjects(), 1);
 }
 
 }  // namespace
