@@ -13,10 +13,11 @@ namespace platform {
 
 namespace {
 
-// The place of an object in the hierarchy of the loaded scenes, comparable lexicographically: the
-// scene (the loaded one first, then the kept objects), the root's index, then each child index.
-std::vector<std::size_t> HierarchyKey(const SceneObject& object, const SceneManager& scenes) {
-    std::vector<std::size_t> key;
+// The place of an object in the hierarchy of the loaded scenes, into `key`, comparable
+// lexicographically: the scene (the loaded one first, then the kept objects), the root's index among
+// the scene's roots in creation order, then each child index.
+void HierarchyKey(const SceneObject& object, const SceneManager& scenes, std::vector<std::size_t>& key) {
+    key.clear();
     const Transform* current = &object.GetTransform();
     for (const Transform* parent = current->Parent(); parent != nullptr; parent = current->Parent()) {
         const auto& siblings = parent->Children();
@@ -25,12 +26,16 @@ std::vector<std::size_t> HierarchyKey(const SceneObject& object, const SceneMana
         current = parent;
     }
     const Scene& scene = current->Object().GetScene();
-    const std::vector<SceneObject*> roots = scene.Roots();
-    key.push_back(
-        static_cast<std::size_t>(std::find(roots.begin(), roots.end(), &current->Object()) - roots.begin()));
+    std::size_t rootIndex = 0;
+    for (const auto& candidate : scene.Objects()) {
+        if (candidate.get() == &current->Object()) {
+            break;
+        }
+        rootIndex += candidate->GetTransform().Parent() == nullptr ? 1 : 0;
+    }
+    key.push_back(rootIndex);
     key.push_back(&scene == scenes.ActiveScene() ? 0 : 1);
     std::reverse(key.begin(), key.end());
-    return key;
 }
 
 void CollectElements(SceneObject& object, const LayoutFrame& frame, const Canvas& canvas,
@@ -86,27 +91,31 @@ void UiService::Leave(Canvas& canvas) {
 }
 
 std::vector<UiElement> UiService::DrawList() const {
-    struct Entry {
-        Canvas* canvas;
-        std::vector<std::size_t> key;
-    };
-    std::vector<Entry> ordered;
-    ordered.reserve(_canvases.size());
-    for (Canvas* canvas : _canvases) {
-        ordered.push_back({canvas, HierarchyKey(canvas->Object(), _engine.Scenes())});
-    }
-    std::sort(ordered.begin(), ordered.end(), [](const Entry& a, const Entry& b) {
-        if (a.canvas->SortOrder() != b.canvas->SortOrder()) {
-            return a.canvas->SortOrder() < b.canvas->SortOrder();
-        }
-        return a.key < b.key;
-    });
     std::vector<UiElement> elements;
-    for (const Entry& entry : ordered) {
-        CollectElements(entry.canvas->Object(), LayoutFrame::OfCanvas(*entry.canvas), *entry.canvas,
-                        elements);
-    }
+    DrawList(elements);
     return elements;
+}
+
+void UiService::DrawList(std::vector<UiElement>& elements) const {
+    elements.clear();
+    if (_canvasKeys.size() < _canvases.size()) {
+        _canvasKeys.resize(_canvases.size());
+    }
+    _canvasOrder.clear();
+    for (std::size_t i = 0; i < _canvases.size(); ++i) {
+        HierarchyKey(_canvases[i]->Object(), _engine.Scenes(), _canvasKeys[i]);
+        _canvasOrder.push_back(i);
+    }
+    std::sort(_canvasOrder.begin(), _canvasOrder.end(), [this](std::size_t a, std::size_t b) {
+        if (_canvases[a]->SortOrder() != _canvases[b]->SortOrder()) {
+            return _canvases[a]->SortOrder() < _canvases[b]->SortOrder();
+        }
+        return _canvasKeys[a] < _canvasKeys[b];
+    });
+    for (const std::size_t index : _canvasOrder) {
+        Canvas& canvas = *_canvases[index];
+        CollectElements(canvas.Object(), LayoutFrame::OfCanvas(canvas), canvas, elements);
+    }
 }
 
 Image* UiService::ElementAt(Vec2 screenPoint) const {

@@ -50,6 +50,9 @@ public:
 
     // Bottom first.
     std::vector<UiElement> DrawList() const;
+    // The same into `elements` (emptied first), which keeps its capacity: once the lists have grown
+    // to the UI's size, a frame's draw list allocates nothing.
+    void DrawList(std::vector<UiElement>& elements) const;
     // The topmost drawn image under the screen point that catches presses, or nullptr.
     Image* ElementAt(Vec2 screenPoint) const;
 
@@ -72,6 +75,10 @@ private:
     Engine& _engine;
     std::vector<Canvas*> _canvases;  // live, in the order they became live
     std::vector<Press> _presses;     // pointers held down over an element
+    // The draw list's working space, kept between calls: each live canvas's place in the hierarchy
+    // (its index in `_canvases`) and the canvases' indices in drawing order.
+    mutable std::vector<std::vector<std::size_t>> _canvasKeys;
+    mutable std::vector<std::size_t> _canvasOrder;
 };
 
 }  // namespace platform
