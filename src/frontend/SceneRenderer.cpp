@@ -177,6 +177,7 @@ SceneRenderer::SceneRenderer(platform::Log& log, GlState& state, TextureCache& t
     glGenBuffers(1, &_instanceBuffer);
     _surfaces.reserve(ReservedSurfaces);
     _opaque.reserve(ReservedSurfaces);
+    _runs.reserve(ReservedSurfaces);
     _instances.reserve(ReservedSurfaces);
     _particles.reserve(ReservedParticles);
 }
@@ -342,7 +343,8 @@ void SceneRenderer::Queue(const Pass& pass) {
             queue.push_back({mesh, texture, false, distance, order + slot, instance});
         }
     }
-    // Opaque: grouped into runs of one mesh, texture and lighting, the scene's order within a run.
+    // Opaque: grouped into runs of one mesh, texture and lighting, near to far within a run (the
+    // scene's order between equals), so that the depth test spares the shading of what is hidden.
     std::sort(_opaque.begin(), _opaque.end(), [](const Queued& a, const Queued& b) {
         if (a.mesh != b.mesh) {
             return std::less<const GpuMesh*>()(a.mesh, b.mesh);
@@ -353,11 +355,28 @@ void SceneRenderer::Queue(const Pass& pass) {
         if (a.unlit != b.unlit) {
             return a.unlit < b.unlit;
         }
+        if (a.distance != b.distance) {
+            return a.distance < b.distance;
+        }
         return a.order < b.order;
     });
     // Blended: far to near, the scene's order between equals.
     std::sort(_blended.begin(), _blended.end(), [](const Queued& a, const Queued& b) {
         return a.distance != b.distance ? a.distance > b.distance : a.order < b.order;
+    });
+    // The runs drawn nearest first.
+    _runs.clear();
+    for (std::size_t first = 0; first < _opaque.size();) {
+        std::size_t end = first + 1;
+        while (end < _opaque.size() && _opaque[end].mesh == _opaque[first].mesh &&
+               _opaque[end].texture == _opaque[first].texture && _opaque[end].unlit == _opaque[first].unlit) {
+            ++end;
+        }
+        _runs.push_back({first, end - first, _opaque[first].distance});
+        first = end;
+    }
+    std::sort(_runs.begin(), _runs.end(), [](const Run& a, const Run& b) {
+        return a.nearest != b.nearest ? a.nearest < b.nearest : a.first < b.first;
     });
     _instances.clear();
     for (const Queued& queued : _opaque) {
@@ -386,14 +405,8 @@ void SceneRenderer::DrawQueued() {
                  _instances.data(), GL_STREAM_DRAW);
     _state.SetBlending(false);
     _state.SetDepthWrite(true);
-    for (std::size_t first = 0; first < _opaque.size();) {
-        std::size_t end = first + 1;
-        while (end < _opaque.size() && _opaque[end].mesh == _opaque[first].mesh &&
-               _opaque[end].texture == _opaque[first].texture && _opaque[end].unlit == _opaque[first].unlit) {
-            ++end;
-        }
-        DrawInstances(_opaque[first], first, end - first);
-        first = end;
+    for (const Run& run : _runs) {
+        DrawInstances(_opaque[run.first], run.first, run.count);
     }
     _state.SetBlending(true);
     _state.SetDepthWrite(false);

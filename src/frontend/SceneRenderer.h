@@ -37,8 +37,8 @@ namespace frontend {
 //
 // Cost: a surface whose bounding sphere lies wholly outside a camera's view is not drawn by it; a
 // round shape is drawn in as few steps around as keep its outline within half a pixel of the curve.
-// The opaque surfaces of one mesh, texture and lighting are one instanced draw call; each blended
-// one is a draw of its own, in its order. The lists are kept between frames, so that a frame
+// The opaque surfaces of one mesh, texture and lighting are one instanced draw call, nearest first;
+// each blended one is a draw of its own, in its order. The lists are kept between frames, so that a frame
 // allocates nothing once they have grown to the scene's size.
 class SceneRenderer {
 public:
@@ -81,6 +81,12 @@ private:
         std::size_t order;  // in the scene's order, for ties
         Instance instance;
     };
+    // Opaque surfaces drawn in one call: `count` of them from `first` in the queue.
+    struct Run {
+        std::size_t first;
+        std::size_t count;
+        float nearest;  // the distance of the nearest, from the eye
+    };
     struct Pass;
 
     void Gather(platform::Engine& engine);
@@ -119,6 +125,7 @@ private:
     bool _lit = false;
     std::vector<Queued> _opaque;
     std::vector<Queued> _blended;
+    std::vector<Run> _runs;
     std::vector<Instance> _instances;
     std::vector<platform::Vec3> _trailPoints;
     std::vector<platform::Vec3> _trailSides;

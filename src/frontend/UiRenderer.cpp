@@ -24,6 +24,9 @@ void UiRenderer::Draw(platform::Engine& engine, platform::Vec2 pixelSize) {
     _state.SetDepthWrite(false);
     _sprites.Begin(glm::ortho(0.0f, pixelSize.x, 0.0f, pixelSize.y));
     for (const platform::UiElement& element : _elements) {
+        if (Invisible(element)) {
+            continue;
+        }
         if (element.image != nullptr) {
             _sprites.Quad(_textures.Find(element.image->GetPicture()),
                           RectangleCorners(element.screenRect.min, element.screenRect.max, {0.0f, 0.0f},
@@ -40,6 +43,12 @@ void UiRenderer::Draw(platform::Engine& engine, platform::Vec2 pixelSize) {
     _sprites.End();
     _state.SetDepthWrite(true);
     ForgetUndrawn();
+}
+
+bool UiRenderer::Invisible(const platform::UiElement& element) {
+    const platform::Color& color =
+        element.image != nullptr ? element.image->GetColor() : element.label->GetColor();
+    return !(color.a > 0.0f);
 }
 
 const TextLayout& UiRenderer::Layout(const platform::UiElement& element) {

@@ -22,7 +22,8 @@ namespace frontend {
 
 // Draws the UI service's draw list over the whole screen, bottom first: images as their picture
 // (or a plain rectangle) stretched over their rectangle and tinted by their colour, labels as text
-// `font size × canvas scale` pixels high in their colour and alignment.
+// `font size × canvas scale` pixels high in their colour and alignment. Elements whose colour is
+// wholly transparent are skipped.
 //
 // A label's glyphs are laid out again only when its text, height, rectangle or alignment changed;
 // the draw list and the layouts are kept between frames, so that a frame of an unchanged UI
@@ -45,6 +46,9 @@ private:
         std::uint64_t drawnInFrame = 0;  // 0: not laid out yet
     };
 
+    // A fully transparent element (a backdrop faded out) would cost the whole of its blending and
+    // show nothing.
+    static bool Invisible(const platform::UiElement& element);
     const TextLayout& Layout(const platform::UiElement& element);
     // Forgets the layouts of labels not drawn this frame (gone, hidden or emptied).
     void ForgetUndrawn();
