@@ -118,9 +118,9 @@ bool PlayIntoTheFirstFight(platform::Engine& engine) {
 }
 
 // One frame of a level's first fight, time slowed and the vignette in full, drawn again and again
-// without ticking (the frame is the same each time, so only the drawing is measured): the milliseconds
-// a frame, "fps", the heap allocations a drawn frame after the first ("new_per_frame"), and what a
-// frame cost the GL: "draw_calls", "state_changes" and "triangles".
+// without ticking (the frame is the same each time, so only the drawing is measured): the
+// milliseconds a frame, "fps", the heap allocations of the drawing after the first frame
+// ("new_per_frame"), and what a frame cost the GL: "draw_calls", "state_changes" and "triangles".
 void DrawnFrameOfTheFirstFight(benchmark::State& state) {
     auto engine = MakeEngine(STILLSHOT_SOURCE_ASSETS);
     platform::LoadErrors errors;
@@ -135,16 +135,17 @@ void DrawnFrameOfTheFirstFight(benchmark::State& state) {
     }
     frontend::FrameRenderer renderer(*engine);
     renderer.Draw();
-    const std::size_t allocationsBefore = bench::AllocationCount();
+    std::size_t allocations = 0;
     for (auto _ : state) {
+        const std::size_t before = bench::AllocationCount();
         renderer.Draw();
+        allocations += bench::AllocationCount() - before;
         BenchWindow().SwapBuffers();
         glFinish();
     }
     const double frames = static_cast<double>(state.iterations());
     state.counters["fps"] = benchmark::Counter(frames, benchmark::Counter::kIsRate);
-    state.counters["new_per_frame"] =
-        static_cast<double>(bench::AllocationCount() - allocationsBefore) / frames;
+    state.counters["new_per_frame"] = static_cast<double>(allocations) / frames;
     const frontend::FrameStatistics& drawn = renderer.Statistics();
     state.counters["draw_calls"] = drawn.drawCalls;
     state.counters["state_changes"] = drawn.stateChanges;
