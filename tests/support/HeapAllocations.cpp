@@ -27,13 +27,31 @@ std::size_t HeapAllocations() {
 
 }  // namespace testing_support
 
-// Every other form of the operator (arrays, nothrow) forwards to these two by the standard's rules.
+// The plain and the nothrow forms, so that a block always comes back to the allocator it came from
+// (a sanitizer's runtime otherwise serves the forms left out, and frees through these). The aligned
+// forms are left to the library, new and delete alike.
 void* operator new(std::size_t size) {
     return Allocate(size);
 }
 
 void* operator new[](std::size_t size) {
     return Allocate(size);
+}
+
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    try {
+        return Allocate(size);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+    try {
+        return Allocate(size);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
 }
 
 void operator delete(void* block) noexcept {
@@ -44,10 +62,18 @@ void operator delete(void* block, std::size_t) noexcept {
     std::free(block);
 }
 
+void operator delete(void* block, const std::nothrow_t&) noexcept {
+    std::free(block);
+}
+
 void operator delete[](void* block) noexcept {
     std::free(block);
 }
 
 void operator delete[](void* block, std::size_t) noexcept {
+    std::free(block);
+}
+
+void operator delete[](void* block, const std::nothrow_t&) noexcept {
     std::free(block);
 }
