@@ -5,9 +5,13 @@
 #include <stdexcept>
 #include <string>
 
+#include "AllocationCounter.h"
+#include "app/BotPlayer.h"
 #include "app/GameEngine.h"
+#include "combat/PlayerAttackController.h"
 #include "frontend/FrameRenderer.h"
 #include "frontend/desktop/Window.h"
+#include "platform/render/PostProcessVolume.h"
 
 namespace {
 
@@ -81,5 +85,78 @@ void FrameOfAFixtureScene(benchmark::State& state, const char* scene) {
 }
 BENCHMARK_CAPTURE(FrameOfAFixtureScene, Shapes, "Shapes.json")->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(FrameOfAFixtureScene, Motion, "Motion.json")->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Real seconds a level may take to reach its first fight with the vignette drawn in full.
+constexpr double MaxSecondsToTheFight = 60.0;
+// The volume's weight from which the vignette counts as in full: it eases toward 1 and stops
+// within a tolerance of it.
+constexpr float FullVignetteWeight = 0.95f;
+
+bool VignetteInFull(platform::Engine& engine) {
+    for (const platform::PostProcessVolume* volume : engine.FindComponents<platform::PostProcessVolume>()) {
+        if (volume->IsLive() && volume->Weight() >= FullVignetteWeight) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Ticks the level from its start, a passive bot tapping to start it, until the first combat phase
+// runs with its vignette in full; false when it never does.
+bool PlayIntoTheFirstFight(platform::Engine& engine) {
+    app::BotSettings bot;
+    bot.kind = app::BotKind::Passive;
+    engine.RunInPhase(platform::FramePhase::Input, engine.AddService<app::BotPlayer>(engine, bot));
+    for (double seconds = 0.0; seconds < MaxSecondsToTheFight; seconds += 1.0 / 60.0) {
+        engine.Tick(1.0 / 60.0);
+        const auto* controller = engine.FindComponent<game::PlayerAttackController>();
+        if (controller != nullptr && controller->InCombat() && VignetteInFull(engine)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// One frame of a level's first fight, time slowed and the vignette in full, drawn again and again
+// without ticking (the frame is the same each time, so only the drawing is measured): the
+// milliseconds a frame, "fps", the heap allocations of the drawing after the first frame
+// ("new_per_frame"), and what a frame cost the GL: "draw_calls", "state_changes" and "triangles".
+void DrawnFrameOfTheFirstFight(benchmark::State& state) {
+    auto engine = MakeEngine(STILLSHOT_SOURCE_ASSETS);
+    platform::LoadErrors errors;
+    const int level = static_cast<int>(state.range(0));
+    if (!engine->Scenes().LoadBuildList(errors) || !engine->Scenes().LoadNow(level, errors)) {
+        state.SkipWithError(errors.Format().c_str());
+        return;
+    }
+    if (!PlayIntoTheFirstFight(*engine)) {
+        state.SkipWithError("the level never reached a fight with the vignette in full");
+        return;
+    }
+    frontend::FrameRenderer renderer(*engine);
+    renderer.Draw();
+    std::size_t allocations = 0;
+    for (auto _ : state) {
+        const std::size_t before = bench::AllocationCount();
+        renderer.Draw();
+        allocations += bench::AllocationCount() - before;
+        BenchWindow().SwapBuffers();
+        glFinish();
+    }
+    const double frames = static_cast<double>(state.iterations());
+    state.counters["fps"] = benchmark::Counter(frames, benchmark::Counter::kIsRate);
+    state.counters["new_per_frame"] = static_cast<double>(allocations) / frames;
+    const frontend::FrameStatistics& drawn = renderer.Statistics();
+    state.counters["draw_calls"] = drawn.drawCalls;
+    state.counters["state_changes"] = drawn.stateChanges;
+    state.counters["triangles"] = static_cast<double>(drawn.triangles);
+}
+BENCHMARK(DrawnFrameOfTheFirstFight)
+    ->ArgName("level")
+    ->Arg(1)
+    ->Arg(5)
+    ->Arg(10)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace

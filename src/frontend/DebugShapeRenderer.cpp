@@ -54,8 +54,12 @@ Vec2 ToPixels(const Vec4& clip, Vec2 pixelSize) {
 
 }  // namespace
 
-DebugShapeRenderer::DebugShapeRenderer(TextureCache& textures, SpriteBatch& sprites)
-    : _textures(textures), _sprites(sprites), _disc(MakeDisc(false)), _rimmed(MakeDisc(true)) {}
+DebugShapeRenderer::DebugShapeRenderer(GlState& state, TextureCache& textures, SpriteBatch& sprites)
+    : _state(state),
+      _textures(textures),
+      _sprites(sprites),
+      _disc(MakeDisc(false)),
+      _rimmed(MakeDisc(true)) {}
 
 DebugShapeRenderer::~DebugShapeRenderer() {
     glDeleteTextures(1, &_disc);
@@ -70,9 +74,9 @@ void DebugShapeRenderer::Draw(platform::Engine& engine, Vec2 pixelSize) {
     }
     const Projection projection{camera->ProjectionMatrix() * camera->ViewMatrix(), pixelSize};
     glViewport(0, 0, static_cast<GLsizei>(pixelSize.x), static_cast<GLsizei>(pixelSize.y));
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
-    glDepthMask(GL_FALSE);
+    _state.SetDepthTest(false);
+    _state.SetFaceCulling(false);
+    _state.SetDepthWrite(false);
     _sprites.Begin(glm::ortho(0.0f, pixelSize.x, 0.0f, pixelSize.y));
     const auto& entries = service->Shapes().Entries();
     for (const auto& entry : entries) {
@@ -93,7 +97,7 @@ void DebugShapeRenderer::Draw(platform::Engine& engine, Vec2 pixelSize) {
         }
     }
     _sprites.End();
-    glDepthMask(GL_TRUE);
+    _state.SetDepthWrite(true);
 }
 
 void DebugShapeRenderer::DrawStrip(const Projection& projection, const std::vector<Vec3>& points,

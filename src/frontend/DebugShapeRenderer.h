@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "frontend/Gl.h"
+#include "frontend/GlState.h"
 #include "frontend/SpriteBatch.h"
 #include "frontend/TextureCache.h"
 #include "platform/math/Math.h"
@@ -25,7 +26,7 @@ public:
     static constexpr float LineWidth = 3.0f;     // pixels
     static constexpr float BackingWidth = 6.0f;  // pixels
 
-    DebugShapeRenderer(TextureCache& textures, SpriteBatch& sprites);
+    DebugShapeRenderer(GlState& state, TextureCache& textures, SpriteBatch& sprites);
     ~DebugShapeRenderer();
     DebugShapeRenderer(const DebugShapeRenderer&) = delete;
     DebugShapeRenderer& operator=(const DebugShapeRenderer&) = delete;
@@ -49,6 +50,7 @@ private:
     void Line(platform::Vec2 from, platform::Vec2 to, const platform::Color& color, float width);
     void Disc(GLuint texture, platform::Vec2 centre, float size, const platform::Color& color);
 
+    GlState& _state;
     TextureCache& _textures;
     SpriteBatch& _sprites;
     GLuint _disc = 0;    // a white disc, anti-aliased

@@ -22,12 +22,15 @@ std::unique_ptr<FontAtlas> LoadFont(platform::Log& log) {
 FrameRenderer::FrameRenderer(platform::Engine& engine)
     : _engine(engine),
       _textures(engine.GetLog()),
-      _scene(engine.GetLog(), _textures, _sprites),
-      _ui(_textures, _sprites, LoadFont(engine.GetLog())),
-      _debugShapes(_textures, _sprites) {}
+      _sprites(_state),
+      _scene(engine.GetLog(), _state, _textures, _sprites),
+      _vignette(_state),
+      _ui(_state, _textures, _sprites, LoadFont(engine.GetLog())),
+      _debugShapes(_state, _textures, _sprites) {}
 
 void FrameRenderer::Draw() {
     const platform::Vec2 size = _engine.ScreenSize();
+    _state.BeginFrame();
     _scene.Draw(_engine, size);
     _vignette.Draw(_engine, size);
     if (_overlay) {

@@ -1,5 +1,6 @@
 #include "frontend/GpuMesh.h"
 
+#include <algorithm>
 #include <cstddef>
 
 namespace frontend {
@@ -15,6 +16,20 @@ void Attribute(GLuint index, GLint components, std::size_t offset) {
 }  // namespace
 
 GpuMesh::GpuMesh(const MeshData& data) : _indexCount(static_cast<GLsizei>(data.indices.size())) {
+    if (!data.vertices.empty()) {
+        platform::Vec3 low = data.vertices.front().position;
+        platform::Vec3 high = low;
+        for (const MeshVertex& vertex : data.vertices) {
+            low = glm::min(low, vertex.position);
+            high = glm::max(high, vertex.position);
+        }
+        _boundsCentre = (low + high) * 0.5f;
+        for (const MeshVertex& vertex : data.vertices) {
+            _boundsRadius = std::max(_boundsRadius, glm::length(vertex.position - _boundsCentre));
+        }
+    }
+    GLint bound = 0;
+    glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &bound);
     glGenVertexArrays(1, &_vertexArray);
     glGenBuffers(1, &_vertexBuffer);
     glGenBuffers(1, &_indexBuffer);
@@ -29,19 +44,13 @@ GpuMesh::GpuMesh(const MeshData& data) : _indexCount(static_cast<GLsizei>(data.i
     Attribute(0, 3, offsetof(MeshVertex, position));
     Attribute(1, 3, offsetof(MeshVertex, normal));
     Attribute(2, 2, offsetof(MeshVertex, uv));
-    glBindVertexArray(0);
+    glBindVertexArray(static_cast<GLuint>(bound));
 }
 
 GpuMesh::~GpuMesh() {
     glDeleteBuffers(1, &_indexBuffer);
     glDeleteBuffers(1, &_vertexBuffer);
     glDeleteVertexArrays(1, &_vertexArray);
-}
-
-void GpuMesh::Draw() const {
-    glBindVertexArray(_vertexArray);
-    glDrawElements(GL_TRIANGLES, _indexCount, GL_UNSIGNED_INT, nullptr);
-    glBindVertexArray(0);
 }
 
 }  // namespace frontend

@@ -6,7 +6,8 @@
 namespace frontend {
 
 // Triangles uploaded once to GPU buffers: attribute 0 the position, 1 the normal, 2 the texture
-// coordinates.
+// coordinates, in the mesh's vertex array; the indices in its element buffer. Made with the vertex
+// array binding it found left as it was.
 class GpuMesh {
 public:
     explicit GpuMesh(const MeshData& data);
@@ -14,15 +15,20 @@ public:
     GpuMesh(const GpuMesh&) = delete;
     GpuMesh& operator=(const GpuMesh&) = delete;
 
-    // Draws every triangle with the program and uniforms in use.
-    void Draw() const;
+    GLuint VertexArray() const { return _vertexArray; }
+    GLsizei IndexCount() const { return _indexCount; }
     bool Empty() const { return _indexCount == 0; }
+    // A sphere around every vertex, in the mesh's local space (world units).
+    platform::Vec3 BoundsCentre() const { return _boundsCentre; }
+    float BoundsRadius() const { return _boundsRadius; }
 
 private:
     GLuint _vertexArray = 0;
     GLuint _vertexBuffer = 0;
     GLuint _indexBuffer = 0;
     GLsizei _indexCount = 0;
+    platform::Vec3 _boundsCentre{0.0f};
+    float _boundsRadius = 0.0f;
 };
 
 }  // namespace frontend

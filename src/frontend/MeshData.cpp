@@ -11,8 +11,6 @@ namespace {
 using platform::Vec2;
 using platform::Vec3;
 
-constexpr int RoundSlices = 32;   // around the y axis
-constexpr int SphereStacks = 16;  // from pole to pole
 constexpr float Radius = 0.5f;
 
 // A point of a shape's outline in the (radius, y) half-plane, with its normal there.
@@ -27,26 +25,28 @@ void AddQuad(MeshData& mesh, std::uint32_t a, std::uint32_t b, std::uint32_t c, 
     mesh.indices.insert(mesh.indices.end(), {a, b, c, a, c, d});
 }
 
-// Turns the outline, from top to bottom, once about the y axis.
-MeshData Lathe(const std::vector<ProfilePoint>& profile) {
+// Turns the outline, from top to bottom, once about the y axis in `slices` steps.
+MeshData Lathe(const std::vector<ProfilePoint>& profile, int slices) {
     MeshData mesh;
     const auto rings = static_cast<std::uint32_t>(profile.size());
     for (std::uint32_t ring = 0; ring < rings; ++ring) {
         const ProfilePoint& point = profile[ring];
-        for (int slice = 0; slice <= RoundSlices; ++slice) {
-            const float angle = 2.0f * std::numbers::pi_v<float> * static_cast<float>(slice) / RoundSlices;
+        for (int slice = 0; slice <= slices; ++slice) {
+            const float angle =
+                2.0f * std::numbers::pi_v<float> * static_cast<float>(slice) / static_cast<float>(slices);
             const float cosine = std::cos(angle);
             const float sine = std::sin(angle);
             mesh.vertices.push_back(MeshVertex{
                 Vec3(point.radius * cosine, point.y, point.radius * sine),
                 glm::normalize(Vec3(point.normalRadius * cosine, point.normalY, point.normalRadius * sine)),
-                Vec2(static_cast<float>(slice) / RoundSlices,
+                Vec2(static_cast<float>(slice) / static_cast<float>(slices),
                      1.0f - static_cast<float>(ring) / static_cast<float>(rings - 1))});
         }
     }
-    const std::uint32_t stride = RoundSlices + 1;
+    const auto around = static_cast<std::uint32_t>(slices);
+    const std::uint32_t stride = around + 1;
     for (std::uint32_t ring = 0; ring + 1 < rings; ++ring) {
-        for (std::uint32_t slice = 0; slice < RoundSlices; ++slice) {
+        for (std::uint32_t slice = 0; slice < around; ++slice) {
             const std::uint32_t top = ring * stride + slice;
             const std::uint32_t bottom = top + stride;
             // The same winding as every other shape: clockwise seen from outside.
@@ -62,7 +62,10 @@ void AddArc(std::vector<ProfilePoint>& profile, float fromAngle, float toAngle, 
     for (int step = 0; step <= steps; ++step) {
         const float angle =
             fromAngle + (toAngle - fromAngle) * static_cast<float>(step) / static_cast<float>(steps);
-        const float s = std::sin(angle);
+        // The poles lie on the axis exactly (sin π is not 0 in floats), so that the triangles meeting
+        // there are cleanly degenerate rather than slivers facing any way.
+        const bool pole = angle == 0.0f || angle == std::numbers::pi_v<float>;
+        const float s = pole ? 0.0f : std::sin(angle);
         const float c = std::cos(angle);
         profile.push_back({Radius * s, centreY + Radius * c, s, c});
     }
@@ -106,25 +109,31 @@ MeshData Square(float side, Vec3 u, Vec3 v, Vec3 normal) {
 }  // namespace
 
 MeshData MeshData::ForShape(platform::MeshShape shape) {
+    return ForShape(shape, FullRoundSlices);
+}
+
+MeshData MeshData::ForShape(platform::MeshShape shape, int roundSlices) {
     using platform::MeshShape;
     constexpr float Pi = std::numbers::pi_v<float>;
+    // Rounds from pole to pole in steps of the same angle as around.
+    const int stacks = roundSlices / 2;
     std::vector<ProfilePoint> profile;
     switch (shape) {
         case MeshShape::Box:
             return Box();
         case MeshShape::Sphere:
-            AddArc(profile, 0.0f, Pi, SphereStacks, 0.0f);
-            return Lathe(profile);
+            AddArc(profile, 0.0f, Pi, stacks, 0.0f);
+            return Lathe(profile, roundSlices);
         case MeshShape::Capsule:
             // Half spheres at the ends of a straight middle: height 2 in all.
-            AddArc(profile, 0.0f, Pi / 2.0f, SphereStacks / 2, 1.0f - Radius);
-            AddArc(profile, Pi / 2.0f, Pi, SphereStacks / 2, Radius - 1.0f);
-            return Lathe(profile);
+            AddArc(profile, 0.0f, Pi / 2.0f, stacks / 2, 1.0f - Radius);
+            AddArc(profile, Pi / 2.0f, Pi, stacks / 2, Radius - 1.0f);
+            return Lathe(profile, roundSlices);
         case MeshShape::Cylinder:
             // The caps and the side meet at rings of their own, so that each keeps its normal.
             profile = {{0.0f, 1.0f, 0.0f, 1.0f},    {Radius, 1.0f, 0.0f, 1.0f},   {Radius, 1.0f, 1.0f, 0.0f},
                        {Radius, -1.0f, 1.0f, 0.0f}, {Radius, -1.0f, 0.0f, -1.0f}, {0.0f, -1.0f, 0.0f, -1.0f}};
-            return Lathe(profile);
+            return Lathe(profile, roundSlices);
         case MeshShape::Plane:
             return Square(10.0f, Vec3(1, 0, 0), Vec3(0, 0, 1), Vec3(0, 1, 0));
         case MeshShape::Quad:

@@ -1,7 +1,11 @@
 #include "frontend/SceneRenderer.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstddef>
+#include <functional>
+#include <limits>
 
 #include "platform/engine/Engine.h"
 #include "platform/io/Log.h"
@@ -24,41 +28,57 @@ using platform::Vec3;
 constexpr const char* VertexSource = R"(layout(location = 0) in vec3 position;
 layout(location = 1) in vec3 normal;
 layout(location = 2) in vec2 uv;
-uniform mat4 uModel;
+layout(location = 3) in mat4 instanceModel;
+layout(location = 7) in mat3 instanceNormalMatrix;
+layout(location = 10) in vec4 instanceColor;
+layout(location = 11) in vec3 instanceEmission;
 uniform mat4 uViewProjection;
-uniform mat3 uNormalMatrix;
 out vec3 vNormal;
 out vec2 vUv;
+flat out vec4 vColor;
+flat out vec3 vEmission;
 void main() {
-    vNormal = uNormalMatrix * normal;
+    vNormal = instanceNormalMatrix * normal;
     vUv = vec2(uv.x, 1.0 - uv.y);
-    gl_Position = uViewProjection * (uModel * vec4(position, 1.0));
+    vColor = instanceColor;
+    vEmission = instanceEmission;
+    gl_Position = uViewProjection * (instanceModel * vec4(position, 1.0));
 }
 )";
 
 constexpr const char* FragmentSource = R"(in vec3 vNormal;
 in vec2 vUv;
+flat in vec4 vColor;
+flat in vec3 vEmission;
 uniform sampler2D uTexture;
-uniform vec4 uColor;
-uniform vec3 uEmission;
 uniform vec3 uLightDirection;
 uniform vec3 uLightColor;
 uniform float uAmbient;
 uniform int uUnlit;
 out vec4 fragColor;
 void main() {
-    vec4 albedo = texture(uTexture, vUv) * uColor;
+    vec4 albedo = texture(uTexture, vUv) * vColor;
     if (uUnlit != 0) {
         fragColor = albedo;
         return;
     }
     vec3 normal = normalize(vNormal);
     float diffuse = max(dot(normal, -uLightDirection), 0.0);
-    fragColor = vec4(albedo.rgb * (uAmbient + uLightColor * diffuse) + uEmission, albedo.a);
+    fragColor = vec4(albedo.rgb * (uAmbient + uLightColor * diffuse) + vEmission, albedo.a);
 }
 )";
 
+// Where the instance attributes start, and how many vec4-or-smaller columns each takes.
+constexpr GLuint ModelAttribute = 3;
+constexpr GLuint NormalMatrixAttribute = 7;
+constexpr GLuint ColorAttribute = 10;
+constexpr GLuint EmissionAttribute = 11;
+
 constexpr int ParticleTextureSide = 32;
+// Room made at the start, so that a fight building up its effects does not grow the lists frame by
+// frame: surfaces drawn by one camera, and particles of one effect.
+constexpr std::size_t ReservedSurfaces = 1024;
+constexpr std::size_t ReservedParticles = 1024;
 
 // The mesh a mesh renderer or a skinned mesh renderer draws; null for other renderers and palettes.
 const platform::Mesh* MeshOf(const platform::Renderer& renderer) {
@@ -95,71 +115,134 @@ GLuint MakeParticleTexture() {
     return MakeTexture(ParticleTextureSide, ParticleTextureSide, pixels.data(), GL_LINEAR);
 }
 
+// The planes of a camera's view volume from its view-projection matrix, each (n, d) with
+// n · p + d ≥ 0 inside; n is not of unit length, so distances are compared scaled by |n|.
+using Frustum = std::array<platform::Vec4, 6>;
+
+Frustum FrustumOf(const Mat4& viewProjection) {
+    const Mat4 rows = glm::transpose(viewProjection);
+    return {rows[3] + rows[0], rows[3] - rows[0], rows[3] + rows[1],
+            rows[3] - rows[1], rows[3] + rows[2], rows[3] - rows[2]};
+}
+
+// False only when the sphere lies wholly outside one of the planes: a sphere with a NaN anywhere
+// fails no comparison and is drawn, as before culling.
+bool MayBeSeen(const Frustum& frustum, Vec3 centre, float radius) {
+    for (const platform::Vec4& plane : frustum) {
+        const Vec3 normal(plane);
+        if (glm::dot(normal, centre) + plane.w < -radius * glm::length(normal)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The longest of the matrix's axes: how much it stretches a sphere at most.
+float LargestScale(const Mat4& model) {
+    return std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])), glm::length(Vec3(model[2]))});
+}
+
+void InstanceAttribute(GLuint index, GLint components, std::size_t offset, GLsizei stride) {
+    glEnableVertexAttribArray(index);
+    glVertexAttribPointer(index, components, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offset));
+    glVertexAttribDivisor(index, 1);
+}
+
 }  // namespace
 
 // One camera's view of the world.
 struct SceneRenderer::Pass {
     platform::LayerMask mask;
     Mat4 viewProjection;
+    Frustum frustum;
+    // Pixels a world unit covers at a clip-space w of 1 (the view depth of a perspective camera).
+    float pixelsPerUnit;
     Vec3 eye;
     Vec3 right;
     Vec3 up;
 };
 
-SceneRenderer::SceneRenderer(platform::Log& log, TextureCache& textures, SpriteBatch& sprites)
+SceneRenderer::SceneRenderer(platform::Log& log, GlState& state, TextureCache& textures, SpriteBatch& sprites)
     : _log(log),
+      _state(state),
       _textures(textures),
       _sprites(sprites),
       _program("surface", VertexSource, FragmentSource),
-      _model(_program.Uniform("uModel")),
       _viewProjection(_program.Uniform("uViewProjection")),
-      _normalMatrix(_program.Uniform("uNormalMatrix")),
-      _color(_program.Uniform("uColor")),
-      _emission(_program.Uniform("uEmission")),
       _lightDirection(_program.Uniform("uLightDirection")),
       _lightColor(_program.Uniform("uLightColor")),
       _ambient(_program.Uniform("uAmbient")),
       _unlit(_program.Uniform("uUnlit")),
-      _particleTexture(MakeParticleTexture()) {}
+      _particleTexture(MakeParticleTexture()) {
+    glGenBuffers(1, &_instanceBuffer);
+    _surfaces.reserve(ReservedSurfaces);
+    _opaque.reserve(ReservedSurfaces);
+    _runs.reserve(ReservedSurfaces);
+    _instances.reserve(ReservedSurfaces);
+    _particles.reserve(ReservedParticles);
+}
 
 SceneRenderer::~SceneRenderer() {
+    glDeleteBuffers(1, &_instanceBuffer);
     glDeleteTextures(1, &_particleTexture);
 }
 
-SceneRenderer::Gathered SceneRenderer::Gather(platform::Engine& engine) {
-    Gathered scene;
-    bool lit = false;
-    engine.Scenes().ForEachLoadedObject([&](platform::SceneObject& object) {
-        if (!object.ActiveInHierarchy()) {
-            return;
+void SceneRenderer::Gather(platform::Engine& engine) {
+    _surfaces.clear();
+    _trails.clear();
+    _effects.clear();
+    _lighting = {};
+    _lit = false;
+    // Captures one pointer, so that the visitor fits in the function object without a heap block.
+    engine.Scenes().ForEachLoadedObject([this](platform::SceneObject& object) { GatherObject(object); });
+}
+
+void SceneRenderer::GatherObject(platform::SceneObject& object) {
+    if (!object.ActiveInHierarchy()) {
+        return;
+    }
+    for (const auto& component : object.Components()) {
+        auto* behaviour = dynamic_cast<platform::Behaviour*>(component.get());
+        if (behaviour == nullptr || !behaviour->IsLive()) {
+            continue;
         }
-        for (const auto& component : object.Components()) {
-            auto* behaviour = dynamic_cast<platform::Behaviour*>(component.get());
-            if (behaviour == nullptr || !behaviour->IsLive()) {
-                continue;
-            }
-            if (const auto* renderer = dynamic_cast<const platform::Renderer*>(behaviour)) {
-                if (const platform::Mesh* mesh = MeshOf(*renderer)) {
-                    const GpuMesh* uploaded = _meshes.Find(*mesh);
-                    if (uploaded == nullptr && _reported.insert(renderer).second) {
-                        _log.Error("frontend: '" + object.Path() +
-                                   "' has a renderer with no mesh; drawing a placeholder");
-                    }
-                    scene.surfaces.push_back({renderer, uploaded, object.Layer()});
-                } else if (const auto* trail = dynamic_cast<const platform::TrailRenderer*>(renderer)) {
-                    scene.trails.push_back(trail);
+        if (const auto* renderer = dynamic_cast<const platform::Renderer*>(behaviour)) {
+            if (const platform::Mesh* mesh = MeshOf(*renderer)) {
+                const GpuMesh* uploaded = _meshes.Find(*mesh);
+                if (uploaded == nullptr && _reported.insert(renderer).second) {
+                    _log.Error("frontend: '" + object.Path() +
+                               "' has a renderer with no mesh; drawing a placeholder");
                 }
-            } else if (const auto* effect = dynamic_cast<const platform::ParticleEffect*>(behaviour)) {
-                scene.effects.push_back(effect);
-            } else if (const auto* light = dynamic_cast<const platform::Light*>(behaviour);
-                       light != nullptr && !lit) {
-                const Color& color = light->GetColor();
-                scene.lighting = {light->Direction(), Vec3(color.r, color.g, color.b) * light->Intensity()};
-                lit = true;
+                _surfaces.push_back({renderer, mesh, uploaded, object.Layer()});
+            } else if (const auto* trail = dynamic_cast<const platform::TrailRenderer*>(renderer)) {
+                _trails.push_back(trail);
             }
+        } else if (const auto* effect = dynamic_cast<const platform::ParticleEffect*>(behaviour)) {
+            _effects.push_back(effect);
+        } else if (const auto* light = dynamic_cast<const platform::Light*>(behaviour);
+                   light != nullptr && !_lit) {
+            const Color& color = light->GetColor();
+            _lighting = {light->Direction(), Vec3(color.r, color.g, color.b) * light->Intensity()};
+            _lit = true;
         }
-    });
-    return scene;
+    }
+}
+
+void SceneRenderer::OrderCameras(const std::vector<platform::Camera*>& cameras) {
+    // By ascending depth, cameras of one depth in the order they became live: an insertion sort,
+    // stable and without the buffer a library's stable sort may allocate (a scene has few cameras).
+    _cameras.clear();
+    for (const platform::Camera* camera : cameras) {
+        if (!camera->IsLive()) {
+            continue;
+        }
+        _cameras.push_back(camera);
+        for (std::size_t i = _cameras.size() - 1; i > 0 && _cameras[i - 1]->Depth() > _cameras[i]->Depth();
+             --i) {
+            std::swap(_cameras[i - 1], _cameras[i]);
+        }
+    }
 }
 
 void SceneRenderer::Draw(platform::Engine& engine, Vec2 pixelSize) {
@@ -167,141 +250,220 @@ void SceneRenderer::Draw(platform::Engine& engine, Vec2 pixelSize) {
     // Where no camera fills the picture it is black, not what the last frame left.
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     glClearDepthf(1.0f);
-    glDepthMask(GL_TRUE);
+    _state.SetDepthWrite(true);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     const auto* service = engine.Service<platform::RenderService>();
     if (service == nullptr) {
         return;
     }
-    const Gathered scene = Gather(engine);
-    for (const platform::Camera* camera : service->Cameras()) {
-        if (camera->IsLive()) {
-            DrawCamera(*camera, scene);
-        }
+    Gather(engine);
+    OrderCameras(service->CamerasAsTheyJoined());
+    for (const platform::Camera* camera : _cameras) {
+        DrawCamera(*camera, pixelSize);
     }
 }
 
-void SceneRenderer::DrawCamera(const platform::Camera& camera, const Gathered& scene) {
+void SceneRenderer::DrawCamera(const platform::Camera& camera, Vec2 pixelSize) {
     switch (camera.ClearMode()) {
         case platform::CameraClear::SolidColor: {
             const Color& background = camera.BackgroundColor();
             glClearColor(background.r, background.g, background.b, 1.0f);
-            glDepthMask(GL_TRUE);
+            _state.SetDepthWrite(true);
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
             break;
         }
         case platform::CameraClear::DepthOnly:
-            glDepthMask(GL_TRUE);
+            _state.SetDepthWrite(true);
             glClear(GL_DEPTH_BUFFER_BIT);
             break;
         case platform::CameraClear::Nothing:
             break;
     }
     const platform::Transform& eye = camera.GetTransform();
-    const Pass pass{camera.CullingMask(), camera.ProjectionMatrix() * camera.ViewMatrix(), eye.Position(),
-                    eye.Right(), eye.Up()};
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    // Meshes wind clockwise seen from the front in the world's frame; the view matrix mirrors z, so
-    // in GL's frame their fronts wind counter-clockwise. Back faces are not drawn: a camera inside a
-    // closed mesh (the hero's own head) sees out of it.
-    glEnable(GL_CULL_FACE);
-    glCullFace(GL_BACK);
-    glFrontFace(GL_CCW);
+    const Mat4 projection = camera.ProjectionMatrix();
+    const Mat4 viewProjection = projection * camera.ViewMatrix();
+    const Pass pass{camera.CullingMask(),
+                    viewProjection,
+                    FrustumOf(viewProjection),
+                    std::abs(projection[1][1]) * pixelSize.y * 0.5f,
+                    eye.Position(),
+                    eye.Right(),
+                    eye.Up()};
+    _state.SetDepthTest(true);
+    // Back faces are not drawn: a camera inside a closed mesh (the hero's own head) sees out of it.
+    _state.SetFaceCulling(true);
 
-    _program.Use();
+    Queue(pass);
+    _state.UseProgram(_program.Id());
     _program.Set(_viewProjection, pass.viewProjection);
-    _program.Set(_lightDirection, scene.lighting.direction);
-    _program.Set(_lightColor, scene.lighting.color);
+    _program.Set(_lightDirection, _lighting.direction);
+    _program.Set(_lightColor, _lighting.color);
     _program.Set(_ambient, Ambient);
-    glActiveTexture(GL_TEXTURE0);
+    DrawQueued();
+    _state.SetBlending(true);
+    _state.SetDepthWrite(false);
+    DrawTrails(pass);
+    DrawParticles(pass);
+    _state.SetDepthWrite(true);
+    _state.SetBlending(false);
+}
 
-    struct Blended {
-        const Surface* surface;
-        std::size_t slot;
-        float distance;
-    };
-    std::vector<Blended> blended;
-    glDisable(GL_BLEND);
-    glDepthMask(GL_TRUE);
-    for (const Surface& surface : scene.surfaces) {
+void SceneRenderer::Queue(const Pass& pass) {
+    _opaque.clear();
+    _blended.clear();
+    const GpuMesh* placeholder = _meshes.Find(platform::Mesh::Primitive(platform::MeshShape::Box));
+    for (const Surface& surface : _surfaces) {
         if (!pass.mask.Contains(surface.layer)) {
             continue;
         }
+        const GpuMesh* bounded = surface.mesh != nullptr ? surface.mesh : placeholder;
+        const Mat4 model = surface.renderer->WorldMatrix();
+        const Vec3 centre(model * platform::Vec4(bounded->BoundsCentre(), 1.0f));
+        const float radius = bounded->BoundsRadius() * LargestScale(model);
+        if (!MayBeSeen(pass.frustum, centre, radius)) {
+            continue;
+        }
+        const GpuMesh* mesh = surface.mesh != nullptr
+                                  ? _meshes.Find(*surface.source, PixelRadius(pass, centre, radius))
+                                  : placeholder;
+        Instance instance{model, glm::transpose(glm::inverse(glm::mat3(model))), Color::White(), Vec3(0.0f)};
+        const std::size_t order = _opaque.size() + _blended.size();
+        if (surface.mesh == nullptr) {
+            _opaque.push_back({mesh, _textures.Placeholder(), true, 0.0f, order, instance});
+            continue;
+        }
         const std::size_t slots = std::max<std::size_t>(surface.renderer->MaterialCount(), 1);
+        const float distance = glm::length(surface.renderer->GetTransform().Position() - pass.eye);
         for (std::size_t slot = 0; slot < slots; ++slot) {
-            const Color color =
-                MaterialColor(surface.renderer->DrawnMaterial(slot), "_Color", Color::White());
-            if (surface.mesh != nullptr && color.a < 1.0f) {
-                const Vec3 centre = surface.renderer->GetTransform().Position();
-                blended.push_back({&surface, slot, glm::length(centre - pass.eye)});
-            } else {
-                DrawSurface(surface, slot);
-            }
+            const platform::Material* material = surface.renderer->DrawnMaterial(slot);
+            const Color emission = MaterialColor(material, "_Emission", Color::Black());
+            instance.color = MaterialColor(material, "_Color", Color::White());
+            instance.emission = Vec3(emission.r, emission.g, emission.b);
+            const GLuint texture = _textures.Find(material != nullptr ? material->Texture() : nullptr);
+            auto& queue = instance.color.a < 1.0f ? _blended : _opaque;
+            queue.push_back({mesh, texture, false, distance, order + slot, instance});
         }
     }
-    std::stable_sort(blended.begin(), blended.end(),
-                     [](const Blended& a, const Blended& b) { return a.distance > b.distance; });
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glDepthMask(GL_FALSE);
-    for (const Blended& entry : blended) {
-        DrawSurface(*entry.surface, entry.slot);
+    // Opaque: grouped into runs of one mesh, texture and lighting, near to far within a run (the
+    // scene's order between equals), so that the depth test spares the shading of what is hidden.
+    std::sort(_opaque.begin(), _opaque.end(), [](const Queued& a, const Queued& b) {
+        if (a.mesh != b.mesh) {
+            return std::less<const GpuMesh*>()(a.mesh, b.mesh);
+        }
+        if (a.texture != b.texture) {
+            return a.texture < b.texture;
+        }
+        if (a.unlit != b.unlit) {
+            return a.unlit < b.unlit;
+        }
+        if (a.distance != b.distance) {
+            return a.distance < b.distance;
+        }
+        return a.order < b.order;
+    });
+    // Blended: far to near, the scene's order between equals.
+    std::sort(_blended.begin(), _blended.end(), [](const Queued& a, const Queued& b) {
+        return a.distance != b.distance ? a.distance > b.distance : a.order < b.order;
+    });
+    // The runs drawn nearest first.
+    _runs.clear();
+    for (std::size_t first = 0; first < _opaque.size();) {
+        std::size_t end = first + 1;
+        while (end < _opaque.size() && _opaque[end].mesh == _opaque[first].mesh &&
+               _opaque[end].texture == _opaque[first].texture && _opaque[end].unlit == _opaque[first].unlit) {
+            ++end;
+        }
+        _runs.push_back({first, end - first, _opaque[first].distance});
+        first = end;
     }
-    DrawTrails(pass, scene);
-    DrawParticles(pass, scene);
-    glDepthMask(GL_TRUE);
-    glDisable(GL_BLEND);
+    std::sort(_runs.begin(), _runs.end(), [](const Run& a, const Run& b) {
+        return a.nearest != b.nearest ? a.nearest < b.nearest : a.first < b.first;
+    });
+    _instances.clear();
+    for (const Queued& queued : _opaque) {
+        _instances.push_back(queued.instance);
+    }
+    for (const Queued& queued : _blended) {
+        _instances.push_back(queued.instance);
+    }
 }
 
-void SceneRenderer::DrawSurface(const Surface& surface, std::size_t slot) {
-    _program.Use();
-    const Mat4 model = surface.renderer->WorldMatrix();
-    _program.Set(_model, model);
-    _program.Set(_normalMatrix, glm::transpose(glm::inverse(glm::mat3(model))));
-    const GpuMesh* mesh = surface.mesh;
-    if (mesh == nullptr) {
-        mesh = _meshes.Find(platform::Mesh::Primitive(platform::MeshShape::Box));
-        glBindTexture(GL_TEXTURE_2D, _textures.Placeholder());
-        _program.Set(_color, Color::White());
-        _program.Set(_unlit, 1);
-        mesh->Draw();
+float SceneRenderer::PixelRadius(const Pass& pass, Vec3 centre, float radius) {
+    const float w = (pass.viewProjection * platform::Vec4(centre, 1.0f)).w;
+    // A sphere reaching the eye's plane has no one size on the screen: NaN, drawn at full detail.
+    if (!(w > radius)) {
+        return std::numeric_limits<float>::quiet_NaN();
+    }
+    return radius * pass.pixelsPerUnit / w;
+}
+
+void SceneRenderer::DrawQueued() {
+    if (_instances.empty()) {
         return;
     }
-    const platform::Material* material = surface.renderer->DrawnMaterial(slot);
-    const Color emission = MaterialColor(material, "_Emission", Color::Black());
-    glBindTexture(GL_TEXTURE_2D, _textures.Find(material != nullptr ? material->Texture() : nullptr));
-    _program.Set(_color, MaterialColor(material, "_Color", Color::White()));
-    _program.Set(_emission, Vec3(emission.r, emission.g, emission.b));
-    _program.Set(_unlit, 0);
-    mesh->Draw();
+    glBindBuffer(GL_ARRAY_BUFFER, _instanceBuffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_instances.size() * sizeof(Instance)),
+                 _instances.data(), GL_STREAM_DRAW);
+    _state.SetBlending(false);
+    _state.SetDepthWrite(true);
+    for (const Run& run : _runs) {
+        DrawInstances(_opaque[run.first], run.first, run.count);
+    }
+    _state.SetBlending(true);
+    _state.SetDepthWrite(false);
+    for (std::size_t i = 0; i < _blended.size(); ++i) {
+        DrawInstances(_blended[i], _opaque.size() + i, 1);
+    }
 }
 
-void SceneRenderer::DrawTrails(const Pass& pass, const Gathered& scene) {
+void SceneRenderer::DrawInstances(const Queued& batch, std::size_t first, std::size_t count) {
+    _state.BindVertexArray(batch.mesh->VertexArray());
+    _state.BindTexture(batch.texture);
+    _program.Set(_unlit, batch.unlit ? 1 : 0);
+    // The instance attributes point at this run's part of the instance buffer (ES 3.0 has no base
+    // instance to offset them by).
+    const std::size_t base = first * sizeof(Instance);
+    constexpr auto stride = static_cast<GLsizei>(sizeof(Instance));
+    for (GLuint column = 0; column < 4; ++column) {
+        InstanceAttribute(ModelAttribute + column, 4,
+                          base + offsetof(Instance, model) + column * sizeof(platform::Vec4), stride);
+    }
+    for (GLuint column = 0; column < 3; ++column) {
+        InstanceAttribute(NormalMatrixAttribute + column, 3,
+                          base + offsetof(Instance, normalMatrix) + column * sizeof(Vec3), stride);
+    }
+    InstanceAttribute(ColorAttribute, 4, base + offsetof(Instance, color), stride);
+    InstanceAttribute(EmissionAttribute, 3, base + offsetof(Instance, emission), stride);
+    _state.DrawIndexedTrianglesInstanced(batch.mesh->IndexCount(), static_cast<GLsizei>(count));
+}
+
+void SceneRenderer::DrawTrails(const Pass& pass) {
     _sprites.Begin(pass.viewProjection);
-    for (const platform::TrailRenderer* trail : scene.trails) {
+    for (const platform::TrailRenderer* trail : _trails) {
         if (!pass.mask.Contains(trail->Object().Layer())) {
             continue;
         }
-        std::vector<Vec3> points;
+        _trailPoints.clear();
         for (const platform::TrailPoint& point : trail->Points()) {
-            points.push_back(point.position);
+            _trailPoints.push_back(point.position);
         }
         const Vec3 head = trail->GetTransform().Position();
-        if (points.empty() || glm::length(points.back() - head) > 0.0f) {
-            points.push_back(head);
+        if (_trailPoints.empty() || glm::length(_trailPoints.back() - head) > 0.0f) {
+            _trailPoints.push_back(head);
         }
         const Color color =
             Tint(trail->GetColor(), MaterialColor(trail->DrawnMaterial(0), "_Color", Color::White()));
         const float halfWidth = trail->Width() * 0.5f;
+        const std::vector<Vec3>& points = _trailPoints;
         // Each point's sideways offset: across the ribbon's direction there and facing the camera.
-        std::vector<Vec3> sides(points.size(), Vec3(0.0f));
+        _trailSides.assign(points.size(), Vec3(0.0f));
         for (std::size_t i = 0; i < points.size(); ++i) {
             const Vec3 along = points[std::min(i + 1, points.size() - 1)] - points[i > 0 ? i - 1 : 0];
             const Vec3 across = glm::cross(along, pass.eye - points[i]);
             const float length = glm::length(across);
-            sides[i] = length > 0.0f ? across / length * halfWidth : Vec3(0.0f);
+            _trailSides[i] = length > 0.0f ? across / length * halfWidth : Vec3(0.0f);
         }
+        const std::vector<Vec3>& sides = _trailSides;
         for (std::size_t i = 0; i + 1 < points.size(); ++i) {
             _sprites.Quad(_textures.White(), {SpriteVertex{points[i] - sides[i], {0.0f, 0.0f}, color},
                                               SpriteVertex{points[i + 1] - sides[i + 1], {0.0f, 0.0f}, color},
@@ -312,9 +474,9 @@ void SceneRenderer::DrawTrails(const Pass& pass, const Gathered& scene) {
     _sprites.End();
 }
 
-void SceneRenderer::DrawParticles(const Pass& pass, const Gathered& scene) {
+void SceneRenderer::DrawParticles(const Pass& pass) {
     _sprites.Begin(pass.viewProjection);
-    for (const platform::ParticleEffect* effect : scene.effects) {
+    for (const platform::ParticleEffect* effect : _effects) {
         if (!pass.mask.Contains(effect->Object().Layer())) {
             continue;
         }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "frontend/Gl.h"
+#include "frontend/GlState.h"
 #include "frontend/MeshCache.h"
 #include "frontend/ShaderProgram.h"
 #include "frontend/SpriteBatch.h"
@@ -15,6 +16,7 @@ class Camera;
 class Engine;
 class Light;
 class Renderer;
+class SceneObject;
 class TrailRenderer;
 }  // namespace platform
 
@@ -31,9 +33,15 @@ namespace frontend {
 // A renderer with a material source draws that source's chosen slot. A mesh renderer with no mesh
 // draws a placeholder box and logs one error; a skinned mesh renderer with none is a body's palette
 // and draws nothing.
+//
+// Cost: a surface whose bounding sphere lies wholly outside a camera's view is not drawn by it; a
+// round shape is drawn in as few steps around as keep its outline within half a pixel of the curve.
+// The opaque surfaces of one mesh, texture and lighting are one instanced draw call, nearest first;
+// each blended one is a draw of its own, in its order. The lists are kept between frames, so that a frame
+// allocates nothing once they have grown to the scene's size.
 class SceneRenderer {
 public:
-    SceneRenderer(platform::Log& log, TextureCache& textures, SpriteBatch& sprites);
+    SceneRenderer(platform::Log& log, GlState& state, TextureCache& textures, SpriteBatch& sprites);
     ~SceneRenderer();
     SceneRenderer(const SceneRenderer&) = delete;
     SceneRenderer& operator=(const SceneRenderer&) = delete;
@@ -47,43 +55,81 @@ public:
 private:
     struct Surface {
         const platform::Renderer* renderer;
-        const GpuMesh* mesh;  // null: the renderer's mesh is missing
+        const platform::Mesh* source;
+        const GpuMesh* mesh;  // at full detail; null: the renderer's mesh is missing
         int layer;
     };
     struct Lighting {
         platform::Vec3 direction{0.0f, -1.0f, 0.0f};  // the way the light travels
         platform::Vec3 color{0.0f};                   // × intensity; black without a light
     };
-    struct Gathered {
-        std::vector<Surface> surfaces;
-        std::vector<const platform::TrailRenderer*> trails;
-        std::vector<const platform::ParticleEffect*> effects;
-        Lighting lighting;
+    // What the surface program reads of one drawn surface, per instance: attributes 3–6 the model
+    // matrix, 7–9 the normal matrix, 10 the colour, 11 the emission.
+    struct Instance {
+        platform::Mat4 model{1.0f};
+        glm::mat3 normalMatrix{1.0f};
+        platform::Color color;
+        platform::Vec3 emission{0.0f};
+    };
+    // One mesh drawn with one material slot, waiting to be ordered into draw calls.
+    struct Queued {
+        const GpuMesh* mesh;
+        GLuint texture;
+        bool unlit;
+        float distance;     // from the eye, for the blended
+        std::size_t order;  // in the scene's order, for ties
+        Instance instance;
+    };
+    // Opaque surfaces drawn in one call: `count` of them from `first` in the queue.
+    struct Run {
+        std::size_t first;
+        std::size_t count;
+        float nearest;  // the distance of the nearest, from the eye
     };
     struct Pass;
 
-    Gathered Gather(platform::Engine& engine);
-    void DrawCamera(const platform::Camera& camera, const Gathered& scene);
-    void DrawSurface(const Surface& surface, std::size_t slot);
-    void DrawTrails(const Pass& pass, const Gathered& scene);
-    void DrawParticles(const Pass& pass, const Gathered& scene);
+    void Gather(platform::Engine& engine);
+    void GatherObject(platform::SceneObject& object);
+    void OrderCameras(const std::vector<platform::Camera*>& cameras);
+    void DrawCamera(const platform::Camera& camera, platform::Vec2 pixelSize);
+    void Queue(const Pass& pass);
+    // How many pixels the sphere's radius covers on the screen; NaN when that has no one answer.
+    static float PixelRadius(const Pass& pass, platform::Vec3 centre, float radius);
+    void DrawQueued();
+    // Draws `count` instances from `first` in the instance buffer with the mesh's triangles.
+    void DrawInstances(const Queued& batch, std::size_t first, std::size_t count);
+    void DrawTrails(const Pass& pass);
+    void DrawParticles(const Pass& pass);
 
     platform::Log& _log;
+    GlState& _state;
     TextureCache& _textures;
     SpriteBatch& _sprites;
     MeshCache _meshes;
     ShaderProgram _program;
-    GLint _model;
     GLint _viewProjection;
-    GLint _normalMatrix;
-    GLint _color;
-    GLint _emission;
     GLint _lightDirection;
     GLint _lightColor;
     GLint _ambient;
     GLint _unlit;
-    GLuint _particleTexture = 0;                    // a soft round dot
-    std::vector<platform::Particle> _particles;     // reused between frames
+    GLuint _instanceBuffer = 0;
+    GLuint _particleTexture = 0;  // a soft round dot
+
+    // Kept between frames (cleared, never shrunk).
+    std::vector<Surface> _surfaces;
+    std::vector<const platform::TrailRenderer*> _trails;
+    std::vector<const platform::ParticleEffect*> _effects;
+    std::vector<const platform::Camera*> _cameras;
+    Lighting _lighting;
+    bool _lit = false;
+    std::vector<Queued> _opaque;
+    std::vector<Queued> _blended;
+    std::vector<Run> _runs;
+    std::vector<Instance> _instances;
+    std::vector<platform::Vec3> _trailPoints;
+    std::vector<platform::Vec3> _trailSides;
+    std::vector<platform::Particle> _particles;
+
     std::set<const platform::Renderer*> _reported;  // renderers already logged as missing their mesh
 };
 

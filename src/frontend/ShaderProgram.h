@@ -19,7 +19,7 @@ public:
     ShaderProgram(const ShaderProgram&) = delete;
     ShaderProgram& operator=(const ShaderProgram&) = delete;
 
-    void Use() const { glUseProgram(_program); }
+    GLuint Id() const { return _program; }
     GLint Uniform(const char* name) const { return glGetUniformLocation(_program, name); }
 
     void Set(GLint location, const platform::Mat4& value) const;

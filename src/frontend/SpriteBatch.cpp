@@ -28,6 +28,11 @@ void main() {
 }
 )";
 
+// Room made at the start for this many quads, so that the effects of a fight (particles, trails,
+// text) do not grow the list frame by frame while they build up.
+constexpr std::size_t ReservedQuads = 2048;
+constexpr std::size_t VerticesPerQuad = 6;
+
 void Attribute(GLuint index, GLint components, std::size_t offset) {
     glEnableVertexAttribArray(index);
     glVertexAttribPointer(index, components, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex),
@@ -44,8 +49,12 @@ std::array<SpriteVertex, 4> RectangleCorners(platform::Vec2 min, platform::Vec2 
             SpriteVertex{{min.x, max.y, 0.0f}, uvTopLeft, color}};
 }
 
-SpriteBatch::SpriteBatch()
-    : _program("sprite", VertexSource, FragmentSource), _transformLocation(_program.Uniform("uTransform")) {
+SpriteBatch::SpriteBatch(GlState& state)
+    : _state(state),
+      _program("sprite", VertexSource, FragmentSource),
+      _transformLocation(_program.Uniform("uTransform")) {
+    GLint bound = 0;
+    glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &bound);
     glGenVertexArrays(1, &_vertexArray);
     glGenBuffers(1, &_vertexBuffer);
     glBindVertexArray(_vertexArray);
@@ -53,7 +62,8 @@ SpriteBatch::SpriteBatch()
     Attribute(0, 3, offsetof(SpriteVertex, position));
     Attribute(1, 2, offsetof(SpriteVertex, uv));
     Attribute(2, 4, offsetof(SpriteVertex, color));
-    glBindVertexArray(0);
+    glBindVertexArray(static_cast<GLuint>(bound));
+    _vertices.reserve(ReservedQuads * VerticesPerQuad);
 }
 
 SpriteBatch::~SpriteBatch() {
@@ -83,18 +93,15 @@ void SpriteBatch::Flush() {
     if (_vertices.empty()) {
         return;
     }
-    _program.Use();
+    _state.UseProgram(_program.Id());
     _program.Set(_transformLocation, _transform);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, _texture);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glBindVertexArray(_vertexArray);
+    _state.BindTexture(_texture);
+    _state.SetBlending(true);
+    _state.BindVertexArray(_vertexArray);
     glBindBuffer(GL_ARRAY_BUFFER, _vertexBuffer);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_vertices.size() * sizeof(SpriteVertex)),
                  _vertices.data(), GL_STREAM_DRAW);
-    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(_vertices.size()));
-    glBindVertexArray(0);
+    _state.DrawTriangles(static_cast<GLsizei>(_vertices.size()));
     _vertices.clear();
 }
 

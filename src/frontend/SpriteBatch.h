@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "frontend/Gl.h"
+#include "frontend/GlState.h"
 #include "frontend/ShaderProgram.h"
 #include "platform/math/Color.h"
 #include "platform/math/Math.h"
@@ -20,10 +21,10 @@ struct SpriteVertex {
 
 // Gathers quads that share a texture and draws them in one call, in the order given: the picture's
 // colour times the vertex colour, blended over what is there by its alpha. The caller sets depth
-// testing and writing.
+// testing and writing. The vertex list keeps its size between frames.
 class SpriteBatch {
 public:
-    SpriteBatch();
+    explicit SpriteBatch(GlState& state);
     ~SpriteBatch();
     SpriteBatch(const SpriteBatch&) = delete;
     SpriteBatch& operator=(const SpriteBatch&) = delete;
@@ -38,6 +39,7 @@ public:
 private:
     void Flush();
 
+    GlState& _state;
     ShaderProgram _program;
     GLint _transformLocation;
     GLuint _vertexArray = 0;

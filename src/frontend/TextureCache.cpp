@@ -16,6 +16,9 @@ constexpr int RgbaChannels = 4;
 }  // namespace
 
 GLuint MakeTexture(int width, int height, const std::uint8_t* pixels, GLint filter) {
+    // A texture uploaded in the middle of a frame leaves the frame's binding as it was.
+    GLint bound = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
     GLuint texture = 0;
     glGenTextures(1, &texture);
     glBindTexture(GL_TEXTURE_2D, texture);
@@ -25,6 +28,7 @@ GLuint MakeTexture(int width, int height, const std::uint8_t* pixels, GLint filt
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
     return texture;
 }
 

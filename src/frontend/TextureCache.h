@@ -45,7 +45,8 @@ private:
     std::set<std::string> _reported;  // names of pictures already logged as unusable
 };
 
-// A new RGBA texture of `width` × `height` from `pixels` (rows from the top), filtered as given.
+// A new RGBA texture of `width` × `height` from `pixels` (rows from the top), filtered as given;
+// the texture bound before is bound again.
 GLuint MakeTexture(int width, int height, const std::uint8_t* pixels, GLint filter);
 
 }  // namespace frontend

@@ -36,8 +36,9 @@ constexpr float MinSmoothness = 0.01f;
 
 }  // namespace
 
-VignetteRenderer::VignetteRenderer()
-    : _program("vignette", VertexSource, FragmentSource),
+VignetteRenderer::VignetteRenderer(GlState& state)
+    : _state(state),
+      _program("vignette", VertexSource, FragmentSource),
       _screen(_program.Uniform("uScreen")),
       _color(_program.Uniform("uColor")),
       _strength(_program.Uniform("uStrength")),
@@ -49,24 +50,37 @@ VignetteRenderer::~VignetteRenderer() {
     glDeleteVertexArrays(1, &_vertexArray);
 }
 
-void VignetteRenderer::Draw(platform::Engine& engine, platform::Vec2 pixelSize) {
-    glDisable(GL_DEPTH_TEST);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glBindVertexArray(_vertexArray);
-    _program.Use();
-    _program.Set(_screen, pixelSize);
-    for (const platform::PostProcessVolume* volume : engine.FindComponents<platform::PostProcessVolume>()) {
-        if (!volume->IsLive() || volume->VignetteStrength() <= 0.0f) {
-            continue;
+void VignetteRenderer::GatherObject(const platform::SceneObject& object) {
+    if (!object.ActiveInHierarchy()) {
+        return;
+    }
+    for (const auto& component : object.Components()) {
+        const auto* volume = dynamic_cast<const platform::PostProcessVolume*>(component.get());
+        if (volume != nullptr && volume->IsLive() && volume->VignetteStrength() > 0.0f) {
+            _volumes.push_back(volume);
         }
+    }
+}
+
+void VignetteRenderer::Draw(platform::Engine& engine, platform::Vec2 pixelSize) {
+    _volumes.clear();
+    // Captures one pointer, so that the visitor fits in the function object without a heap block.
+    engine.Scenes().ForEachLoadedObject([this](platform::SceneObject& object) { GatherObject(object); });
+    if (_volumes.empty()) {
+        return;
+    }
+    _state.SetDepthTest(false);
+    _state.SetBlending(true);
+    _state.BindVertexArray(_vertexArray);
+    _state.UseProgram(_program.Id());
+    _program.Set(_screen, pixelSize);
+    for (const platform::PostProcessVolume* volume : _volumes) {
         _program.Set(_color, volume->VignetteColor());
         _program.Set(_strength, std::clamp(volume->VignetteStrength(), 0.0f, 1.0f));
         _program.Set(_smoothness, std::max(volume->VignetteSmoothness(), MinSmoothness));
-        glDrawArrays(GL_TRIANGLES, 0, 3);
+        _state.DrawTriangles(3);
     }
-    glBindVertexArray(0);
-    glDisable(GL_BLEND);
+    _state.SetBlending(false);
 }
 
 }  // namespace frontend

@@ -13,8 +13,10 @@ import { serve } from "../../scripts/serve-web.mjs";
 const buildFolder = process.env.STILLSHOT_WEB_BUILD ?? new URL("../../build-web/", import.meta.url).pathname;
 const chromium = process.env.STILLSHOT_CHROMIUM ?? "/usr/bin/chromium";
 const pictures = process.env.STILLSHOT_WEB_PICTURES;  // a folder for the page's screenshots, if set
-// A phone held upright: 360 x 640 CSS pixels at 3 device pixels each, a 1080 x 1920 canvas.
+// A phone held upright: 360 x 640 CSS pixels at 3 device pixels each. The page draws at 2 pixels a
+// point at most (the browser scales the picture up), a 720 x 1280 canvas.
 const phone = { width: 360, height: 640, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
+const drawnPixelRatio = Math.min(phone.deviceScaleFactor, 2);
 
 let server;
 let browser;
@@ -91,7 +93,7 @@ test("the page opens level 1 and draws it", async () => {
   const scenes = (await trace()).filter((r) => r.kind === "scene").map((r) => r.name);
   assert.deepEqual(scenes, ["Level 01"]);
   const size = await page.evaluate(() => [document.getElementById("game").width, document.getElementById("game").height]);
-  assert.deepEqual(size, [1080, 1920]);
+  assert.deepEqual(size, [720, 1280]);
   await sleep(500);
   assert.ok((await canvasColours()) > 20, "the canvas is blank");
   await picture("web-level-opening");
@@ -184,8 +186,8 @@ test("turning the phone resizes the canvas, which keeps the game's upright aspec
   const turned = await canvasSize();
   assert.equal(turned.css[1], phone.width, "the canvas takes the whole height");
   assert.ok(Math.abs(turned.css[0] / turned.css[1] - 9 / 16) < 0.01, `aspect ${turned.css}`);
-  assert.deepEqual(turned.pixels, turned.css.map((points) => Math.round(points * phone.deviceScaleFactor)));
+  assert.deepEqual(turned.pixels, turned.css.map((points) => Math.round(points * drawnPixelRatio)));
   await page.setViewport(phone);
   await sleep(1000);
-  assert.deepEqual((await canvasSize()).pixels, [1080, 1920]);
+  assert.deepEqual((await canvasSize()).pixels, [720, 1280]);
 });

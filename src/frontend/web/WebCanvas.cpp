@@ -5,6 +5,22 @@
 
 namespace frontend {
 
+namespace {
+
+// The drawing buffer's pixels per CSS pixel at most: a phone of 3 device pixels a point draws at 2
+// and the browser scales the picture up, so the GPU shades 2.25 times fewer pixels for a picture
+// that still looks sharp at arm's length.
+constexpr double MaxPixelRatio = 2.0;
+// Multisampling costs each edge pixel several shadings. Where the buffer's pixels are this dense,
+// stair steps on edges are too fine to see, and the cost buys nothing.
+constexpr double AntialiasBelowPixelRatio = 2.0;
+
+double PixelRatio() {
+    return std::min(emscripten_get_device_pixel_ratio(), MaxPixelRatio);
+}
+
+}  // namespace
+
 std::unique_ptr<WebCanvas> WebCanvas::Open(const std::string& selector, std::string& error) {
     EmscriptenWebGLContextAttributes attributes;
     emscripten_webgl_init_context_attributes(&attributes);
@@ -12,10 +28,11 @@ std::unique_ptr<WebCanvas> WebCanvas::Open(const std::string& selector, std::str
     attributes.minorVersion = 0;
     attributes.alpha = EM_FALSE;
     attributes.depth = EM_TRUE;
-    attributes.antialias = EM_TRUE;
+    attributes.antialias = PixelRatio() < AntialiasBelowPixelRatio ? EM_TRUE : EM_FALSE;
     // The page's screenshots read the canvas after the frame has been handed to the compositor.
     attributes.preserveDrawingBuffer = EM_TRUE;
-    const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = emscripten_webgl_create_context(selector.c_str(), &attributes);
+    const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context =
+        emscripten_webgl_create_context(selector.c_str(), &attributes);
     if (context <= 0) {
         error = "this browser offers no WebGL2 for " + selector;
         return nullptr;
@@ -39,7 +56,7 @@ platform::Vec2 WebCanvas::CssSize() const {
 
 bool WebCanvas::FollowLayout() {
     const platform::Vec2 css = CssSize();
-    const double ratio = emscripten_get_device_pixel_ratio();
+    const double ratio = PixelRatio();
     // At least one pixel: a canvas laid out at zero size (a hidden page) still has a buffer.
     const int width = std::max(1, static_cast<int>(std::lround(css.x * ratio)));
     const int height = std::max(1, static_cast<int>(std::lround(css.y * ratio)));

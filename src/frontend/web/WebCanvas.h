@@ -11,8 +11,10 @@ namespace frontend {
 
 // The page's canvas with a WebGL2 (OpenGL ES 3.0) context, current on the calling thread: the
 // browser's counterpart of the desktop window. The page lays the canvas out (CSS pixels); its
-// drawing buffer follows that size times the device pixel ratio, so the picture is sharp on a
-// phone's dense screen.
+// drawing buffer follows that size times the device pixel ratio capped at 2, so the picture is
+// sharp on a phone's dense screen without shading more pixels than the eye can tell apart (the
+// browser scales the buffer up to the laid-out size). Edges are multisampled only below a pixel
+// ratio of 2.
 class WebCanvas {
 public:
     // Null, with the reason in `error`, when the browser has no WebGL2 for the canvas.

@@ -26,6 +26,9 @@ public:
 
     // The live cameras in drawing order: ascending depth, then the order in which they became live.
     std::vector<Camera*> Cameras() const;
+    // The live cameras in the order they became live, for a caller that orders them into a list of
+    // its own without a new one each frame.
+    const std::vector<Camera*>& CamerasAsTheyJoined() const { return _cameras; }
 
     DebugShapes& Shapes() { return _shapes; }
     const DebugShapes& Shapes() const { return _shapes; }

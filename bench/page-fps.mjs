@@ -1,0 +1,77 @@
+// The page's frame rate on headless chromium's software GPU (SwiftShader), as a phone held upright
+// sees it: the browser build opens level 1 in a 360 x 640 viewport at 3 device pixels a point, a
+// touch starts it, and the page's frames are counted for a few seconds while the hero runs and
+// again once the first fight has slowed time (no touches then, so the fight lasts). Prints the
+// frames a second of each and the canvas's drawing buffer.
+//
+//   node bench/page-fps.mjs [BUILD_FOLDER]      default: build-web/ (scripts/web.sh --build-only)
+//
+// Needs tests/web's packages (npm ci there) and /usr/bin/chromium.
+import { createRequire } from "node:module";
+import fs from "node:fs";
+
+import { serve } from "../scripts/serve-web.mjs";
+
+const require = createRequire(new URL("../tests/web/package.json", import.meta.url));
+const puppeteer = require("puppeteer-core");
+
+const buildFolder = process.argv[2] ?? new URL("../build-web/", import.meta.url).pathname;
+const phone = { width: 360, height: 640, deviceScaleFactor: Number(process.env.STILLSHOT_PIXEL_RATIO ?? 3),
+                isMobile: true, hasTouch: true };
+const measuredSeconds = 4;
+
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+async function framesPerSecond(page) {
+  const before = await page.evaluate(() => window.stillshot.frames());
+  const started = Date.now();
+  await sleep(measuredSeconds * 1000);
+  const frames = (await page.evaluate(() => window.stillshot.frames())) - before;
+  return frames / ((Date.now() - started) / 1000);
+}
+
+async function waitFor(page, predicate, seconds) {
+  const deadline = Date.now() + seconds * 1000;
+  while (Date.now() < deadline) {
+    if ((await page.evaluate(() => window.stillshot.trace)).some(predicate)) {
+      return true;
+    }
+    await sleep(100);
+  }
+  return false;
+}
+
+if (!fs.existsSync(`${buildFolder}/stillshot.wasm`)) {
+  console.error(`no browser build in ${buildFolder}`);
+  process.exit(2);
+}
+const server = await serve(buildFolder);
+const browser = await puppeteer.launch({
+  executablePath: process.env.STILLSHOT_CHROMIUM ?? "/usr/bin/chromium",
+  headless: true,
+  args: ["--no-sandbox", "--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--ignore-gpu-blocklist"],
+});
+try {
+  const page = await browser.newPage();
+  await page.setViewport(phone);
+  await page.goto(`${server.url}?scene=1`);
+  await page.waitForFunction(() => window.stillshot.firstFrame !== null || window.stillshot.failure !== null,
+                             { timeout: 60000 });
+  const buffer = await page.evaluate(() => [document.getElementById("game").width, document.getElementById("game").height]);
+  await page.touchscreen.tap(phone.width / 2, phone.height / 2);
+  if (!(await waitFor(page, (r) => r.kind === "event" && r.name === "OnStartMoving", 20))) {
+    throw new Error("the hero never set off");
+  }
+  await sleep(500);
+  const running = await framesPerSecond(page);
+  if (!(await waitFor(page, (r) => r.kind === "timescale" && r.scale < 1, 60))) {
+    throw new Error("no fight slowed time");
+  }
+  await sleep(500);
+  const fighting = await framesPerSecond(page);
+  console.log(`drawing buffer ${buffer[0]} x ${buffer[1]}: ${running.toFixed(1)} fps running, ` +
+              `${fighting.toFixed(1)} fps in the first fight`);
+} finally {
+  await browser.close();
+  server.close();
+}

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <cstddef>
+
+namespace testing_support {
+
+// The heap allocations made through the global operator new since the test program started (all
+// threads): a test reads it before and after the code it checks. The test program's own operator
+// new counts them.
+std::size_t HeapAllocations();
+
+}  // namespace testing_support
