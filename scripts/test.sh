@@ -4,8 +4,8 @@
 #   scripts/test.sh        the optimised build with debug information, and its suite
 #   scripts/test.sh --ci   what continuous integration runs first (preset "ci", also in build/):
 #                          the same optimisation without debug information, which compiles and
-#                          links faster and makes the same code; the fuzz corpora's replays are
-#                          left to the sanitizer build's suite, which runs them under the sanitizers
+#                          links faster and makes the same code; the fuzz corpora's replays run
+#                          in the sanitizer build's suite only, under the sanitizers
 set -euo pipefail
 cd "$(dirname "$0")/.."
 preset=default
