@@ -43,7 +43,8 @@ case "$mode" in
     ;;
   test)
     cmake --build build-web -j "$jobs"
-    ctest --test-dir build-web --output-on-failure
+    # The engine's and the game's unit test programs, side by side.
+    ctest --test-dir build-web --output-on-failure -j 2
     (cd tests/web && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --silent)
     node --test --test-concurrency=1 tests/web/
     exit 0

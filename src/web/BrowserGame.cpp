@@ -89,8 +89,6 @@ std::string BrowserGame::EnemyPoints() const {
     if (_loop == nullptr) {
         return points.dump();
     }
-    const platform::Vec2 css = _canvas->CssSize();
-    const platform::Vec2 pixels = _canvas->PixelSize();
     for (const game::Enemy* enemy : _engine->FindComponents<game::Enemy>()) {
         if (enemy->IsDead()) {
             continue;
@@ -99,12 +97,30 @@ std::string BrowserGame::EnemyPoints() const {
         std::string unseen;
         const auto point = app::ScreenPointOfObject(*_engine, path + HeadTarget, MainCamera, unseen);
         if (point) {
-            points.push_back({{"path", path},
-                              {"x", point->x * css.x / pixels.x},
-                              {"y", (pixels.y - point->y) * css.y / pixels.y}});
+            const platform::Vec2 onPage = ToCss(*point);
+            points.push_back({{"path", path}, {"x", onPage.x}, {"y", onPage.y}});
         }
     }
     return points.dump();
+}
+
+std::string BrowserGame::ElementPoint(const std::string& path) const {
+    if (_loop == nullptr) {
+        return "null";
+    }
+    std::string hidden;
+    const auto point = app::ScreenPointOfElement(*_engine, path, hidden);
+    if (!point) {
+        return "null";
+    }
+    const platform::Vec2 onPage = ToCss(*point);
+    return nlohmann::json{{"x", onPage.x}, {"y", onPage.y}}.dump();
+}
+
+platform::Vec2 BrowserGame::ToCss(platform::Vec2 pixel) const {
+    const platform::Vec2 css = _canvas->CssSize();
+    const platform::Vec2 pixels = _canvas->PixelSize();
+    return {pixel.x * css.x / pixels.x, (pixels.y - pixel.y) * css.y / pixels.y};
 }
 
 long long BrowserGame::Frames() const {

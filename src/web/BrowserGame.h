@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/math/Math.h"
 #include "web/BrowserStorage.h"
 #include "web/PageLog.h"
 
@@ -36,10 +37,17 @@ public:
     // canvas's CSS pixels from its top-left corner, as a JSON list of {"path", "x", "y"}: what a
     // browser test taps at. An empty list before the game runs.
     std::string EnemyPoints() const;
+    // The centre of a UI element on a live canvas (`path` from its scene root, e.g. the victory
+    // menu's NEXT), in the canvas's CSS pixels from its top-left corner, as JSON {"x", "y"}; null
+    // while the element is missing, inactive or off any live canvas. What a browser test presses.
+    std::string ElementPoint(const std::string& path) const;
     long long Frames() const;
 
 private:
     void Begin();
+    // A screen point of the engine (pixels from the bottom-left) in the canvas's CSS pixels from
+    // its top-left corner, as the page's touches give them.
+    platform::Vec2 ToCss(platform::Vec2 pixel) const;
 
     std::string _startScene;
     BrowserStorage _storage;

@@ -23,6 +23,12 @@ EMSCRIPTEN_KEEPALIVE const char* stillshot_enemy_points() {
     return answer.c_str();
 }
 
+// The centre of a UI element on the page, as JSON, or null (see BrowserGame::ElementPoint).
+EMSCRIPTEN_KEEPALIVE const char* stillshot_element_point(const char* path) {
+    answer = page != nullptr ? page->ElementPoint(path) : "null";
+    return answer.c_str();
+}
+
 // Frames drawn since the level opened.
 EMSCRIPTEN_KEEPALIVE double stillshot_frames() {
     return page != nullptr ? static_cast<double>(page->Frames()) : 0.0;

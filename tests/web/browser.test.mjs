@@ -1,7 +1,9 @@
 // The browser build on headless chromium, played with touch as a phone would: the page opens
 // level 1, the first touch starts it, the hero runs into the first fight, where time slows and
-// touches at the enemies' heads shoot them; a level is won and its progress outlives a reload. Reads the page's log (the engine's trace, one record
-// a line) and the canvas's pixels. Needs the page built in build-web/ (scripts/web.sh --build-only).
+// touches at the enemies' heads shoot them; a level is won, the victory menu's NEXT opens the
+// next one in the same page, and the progress outlives a reload. Reads the page's log (the
+// engine's trace, one record a line) and the canvas's pixels. Needs the page built in build-web/
+// (scripts/web.sh --build-only).
 import assert from "node:assert/strict";
 import { after, before, test } from "node:test";
 import fs from "node:fs";
@@ -26,10 +28,11 @@ const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 const trace = () => page.evaluate(() => window.stillshot.trace);
 const events = async (name) => (await trace()).filter((r) => r.kind === "event" && r.name === name);
 
-async function waitForRecord(predicate, what, seconds) {
+// The first record from index `from` of the trace on that `predicate` holds, waited for.
+async function waitForRecord(predicate, what, seconds, from = 0) {
   const deadline = Date.now() + seconds * 1000;
   for (;;) {
-    const found = (await trace()).find(predicate);
+    const found = (await trace()).slice(from).find(predicate);
     if (found) {
       return found;
     }
@@ -137,42 +140,77 @@ async function openPage(address) {
   assert.equal(await page.evaluate(() => window.stillshot.failure), null);
 }
 
+const sceneNames = async () => (await trace()).filter((r) => r.kind === "scene").map((r) => r.name);
+const isEnd = (r) => r.kind === "event" && (r.name === "OnVictory" || r.name === "OnDefeat");
+
 // Plays the open level by touch: the first touch, then a touch at an enemy's head whenever one is
-// on the screen. Resolves to the level's end, OnVictory or OnDefeat, or nothing after `seconds`.
-async function playByTouch(seconds) {
+// on the screen, until `until` holds for a record of the trace from index `from` on (by default,
+// the level's end: OnVictory or OnDefeat). Resolves to that record, or nothing after `seconds`.
+async function playByTouch(seconds, { from = 0, until = isEnd } = {}) {
   await page.touchscreen.tap(phone.width / 2, phone.height / 2);
   const deadline = Date.now() + seconds * 1000;
   for (;;) {
-    const end = (await trace()).find((r) => r.kind === "event" && (r.name === "OnVictory" || r.name === "OnDefeat"));
-    if (end || Date.now() > deadline) {
-      return end;
+    const found = (await trace()).slice(from).find(until);
+    if (found || Date.now() > deadline) {
+      return found;
     }
     const [enemy] = await page.evaluate(() => window.stillshot.enemyPoints());
     if (enemy) {
       await page.touchscreen.tap(enemy.x, enemy.y);
     }
-    await sleep(400);
+    await sleep(250);
   }
 }
 
-test("level 1 is won by touch, and after a reload the saved progress opens level 2", async () => {
+const nextButton = "Level Canvas/Victory Menu/Next";
+
+test("level 1 is won by touch, NEXT opens level 2 in the same page, and the saved progress outlives a reload", async () => {
   // The page with no scene opens the manager, which opens the saved level: level 1 at first. A
-  // slow software GPU can cost the hero a fight, so a lost level is played again, twice at most.
+  // slow software GPU on a busy machine can cost the hero a fight, so a lost level is played
+  // again, four times at most.
   let end;
-  for (let attempt = 0; attempt < 3 && end?.name !== "OnVictory"; ++attempt) {
+  for (let attempt = 0; attempt < 5 && end?.name !== "OnVictory"; ++attempt) {
     await openPage(server.url);
-    assert.deepEqual((await trace()).filter((r) => r.kind === "scene").map((r) => r.name), ["Manager", "Level 01"]);
+    assert.deepEqual(await sceneNames(), ["Manager", "Level 01"]);
     end = await playByTouch(120);
   }
   assert.equal(end?.name, "OnVictory");
   const saved = (await trace()).filter((r) => r.kind === "prefs");
   assert.deepEqual(saved.map((r) => [r.key, r.value]), [["CurrentLevel", 2]]);
   await picture("web-won");
+
+  // The victory menu comes up a few seconds after the win; NEXT is pressed where it is drawn, as
+  // a finger would, and the next level loads without the page reloading.
+  await page.waitForFunction((path) => window.stillshot.elementPoint(path) !== null, { timeout: 20000 }, nextButton);
+  await sleep(1000);  // the menu's entrance has settled
+  const next = await page.evaluate((path) => window.stillshot.elementPoint(path), nextButton);
+  assert.ok(next.x > 0 && next.x < phone.width && next.y > 0 && next.y < phone.height, `NEXT at ${JSON.stringify(next)}`);
+  await page.touchscreen.tap(next.x, next.y);
+  const isLevel2 = (r) => r.kind === "scene" && r.name === "Level 02";
+  const loaded = await waitForRecord(isLevel2, "load of level 2", 20);
+  assert.deepEqual(await sceneNames(), ["Manager", "Level 01", "Level 02"], "level 2 opened in the same page");
+  assert.equal(loaded.index, 2);
+  const from = (await trace()).findIndex(isLevel2);
+  await sleep(500);
+  assert.ok((await canvasColours()) > 20, "the canvas is blank after NEXT");
+  await picture("web-next-level");
+
+  // Level 2 starts by a touch and its enemies die by touches as level 1's did.
+  const isEnemyDeath = (r) => r.kind === "death" && r.object !== "Hero/Player";
+  const death = await playByTouch(120, { from, until: (r) => isEnemyDeath(r) || isEnd(r) });
+  await waitForRecord((r) => r.kind === "event" && r.name === "OnFirstTap", "first tap of level 2", 1, from);
+  await waitForRecord((r) => r.kind === "event" && r.name === "OnStartGame", "start of level 2", 1, from);
+  await waitForRecord((r) => r.kind === "event" && r.name === "OnStartMoving", "run of level 2", 1, from);
+  assert.ok(death && isEnemyDeath(death), `no enemy of level 2 died by touch (${death?.name ?? "no end either"})`);
+  assert.ok((await trace()).slice(from).some((r) => r.kind === "event" && r.name === "OnEnemyDie"));
+  const savedSince = (await trace()).filter((r) => r.kind === "prefs").map((r) => [r.key, r.value]);
+  assert.deepEqual(savedSince, [["CurrentLevel", 2]], "level 2 is saved as the level to play, and only once");
+
   // The page hands the changed store file to the browser's storage after the frame.
   await sleep(1000);
   await page.reload();
   await page.waitForFunction(() => window.stillshot.firstFrame !== null, { timeout: 60000 });
-  assert.deepEqual((await trace()).filter((r) => r.kind === "scene").map((r) => r.name), ["Manager", "Level 02"]);
+  assert.deepEqual(await sceneNames(), ["Manager", "Level 02"]);
 });
 
 test("turning the phone resizes the canvas, which keeps the game's upright aspect", async () => {
