@@ -40,10 +40,21 @@ AssetLibrary& LoadContext::Assets() const {
 
 void LoadContext::Error(std::string reason) const { _errors.Add(CurrentFile(), CurrentPath(), std::move(reason)); }
 
+// Built for every deferred reference, not only for errors: appended in place, one allocation.
 std::string LoadContext::CurrentPath() const {
-    std::string path;
+    std::size_t length = 0;
     for (const std::string& segment : _path) {
-        path += "/" + EscapePointerSegment(segment);
+        length += 1 + segment.size();
+    }
+    std::string path;
+    path.reserve(length);
+    for (const std::string& segment : _path) {
+        path += '/';
+        if (segment.find_first_of("~/") == std::string::npos) {
+            path += segment;
+        } else {
+            path += EscapePointerSegment(segment);
+        }
     }
     return path;
 }

@@ -1,8 +1,6 @@
 #include "platform/io/JsonFile.h"
 
 #include <fstream>
-#include <set>
-#include <sstream>
 #include <vector>
 
 namespace platform {
@@ -23,74 +21,46 @@ std::string LineAndColumn(const std::string& text, std::size_t byte) {
     return "line " + std::to_string(line) + ", column " + std::to_string(column);
 }
 
-// Builds the document with the library's own DOM builder, and on top of it keeps the JSON place of
-// the value being read, so that a key given twice in one object (the library would keep the last
-// silently) and a number beyond a double's range are reported where they stand.
+// Builds the document, and keeps the JSON place of the value being read, so that a key given twice
+// in one object (the library's own builder would keep the last silently) and a number beyond a
+// double's range are reported where they stand. Each object's keys are checked as they are inserted
+// into it: no second set of keys, and no copy of a key for the place until an error needs one.
 class CheckingParser {
 public:
     CheckingParser(Json& document, const std::string& text, const std::string& displayName,
                    LoadErrors& errors)
-        : _builder(document, false), _text(text), _file(displayName), _errors(errors) {}
+        : _document(document), _text(text), _file(displayName), _errors(errors) {}
 
-    bool null() {
-        Value();
-        return _builder.null();
-    }
-    bool boolean(bool value) {
-        Value();
-        return _builder.boolean(value);
-    }
-    bool number_integer(Json::number_integer_t value) {
-        Value();
-        return _builder.number_integer(value);
-    }
-    bool number_unsigned(Json::number_unsigned_t value) {
-        Value();
-        return _builder.number_unsigned(value);
-    }
-    bool number_float(Json::number_float_t value, const Json::string_t& text) {
-        Value();
-        return _builder.number_float(value, text);
-    }
-    bool string(Json::string_t& value) {
-        Value();
-        return _builder.string(value);
-    }
-    bool binary(Json::binary_t& value) {
-        Value();
-        return _builder.binary(value);
-    }
+    bool null() { return Put(Json(nullptr)); }
+    bool boolean(bool value) { return Put(Json(value)); }
+    bool number_integer(Json::number_integer_t value) { return Put(Json(value)); }
+    bool number_unsigned(Json::number_unsigned_t value) { return Put(Json(value)); }
+    bool number_float(Json::number_float_t value, const Json::string_t& /*text*/) { return Put(Json(value)); }
+    // The lexer clears its buffer before the next token, so the text can be taken over.
+    bool string(Json::string_t& value) { return Put(Json(std::move(value))); }
+    bool binary(Json::binary_t& value) { return Put(Json(std::move(value))); }
 
-    bool start_object(std::size_t size) {
-        Value();
-        if (!Open(true)) {
-            return false;
-        }
-        return _builder.start_object(size);
-    }
+    bool start_object(std::size_t /*size*/) { return Open(Json::value_t::object); }
     bool key(Json::string_t& name) {
         Frame& frame = _open.back();
-        frame.key = name;
-        if (!frame.keys.insert(name).second) {
-            _errors.Add(_file, Place(), "the key '" + name + "' is given twice in one object");
+        auto& members = frame.container->get_ref<Json::object_t&>();
+        const auto [member, fresh] = members.try_emplace(std::move(name));
+        frame.key = &member->first;
+        frame.slot = &member->second;
+        if (!fresh) {
+            _errors.Add(_file, Place(), "the key '" + member->first + "' is given twice in one object");
             _sound = false;
         }
-        return _builder.key(name);
+        return true;
     }
     bool end_object() {
         _open.pop_back();
-        return _builder.end_object();
+        return true;
     }
-    bool start_array(std::size_t size) {
-        Value();
-        if (!Open(false)) {
-            return false;
-        }
-        return _builder.start_array(size);
-    }
+    bool start_array(std::size_t /*size*/) { return Open(Json::value_t::array); }
     bool end_array() {
         _open.pop_back();
-        return _builder.end_array();
+        return true;
     }
 
     bool parse_error(std::size_t byte, const std::string& token, const nlohmann::detail::exception& error) {
@@ -118,29 +88,50 @@ private:
     // The library's out_of_range error for a number no double holds.
     static constexpr int NumberOverflow = 406;
 
+    // An object or array being filled. Its elements are never moved while it is open (arrays only
+    // grow at their end, map nodes stay put), so the pointers hold.
     struct Frame {
-        bool object;
-        std::size_t index;  // arrays: how many elements have begun
-        std::string key;    // objects: the key of the value being read
-        std::set<std::string> keys;
+        Json* container;
+        std::size_t index = 0;            // arrays: how many elements have begun
+        const std::string* key = nullptr;  // objects: the key of the value being read
+        Json* slot = nullptr;              // objects: where that value goes
     };
 
-    // A value begins: within an array it takes the next index.
-    void Value() {
-        if (!_open.empty() && !_open.back().object) {
-            ++_open.back().index;
+    // A value begins at the current place: the document itself, the next element of the innermost
+    // array, or the member of the innermost object whose key was read last.
+    Json* Insert(Json&& value) {
+        if (_open.empty()) {
+            _document = std::move(value);
+            return &_document;
         }
+        Frame& frame = _open.back();
+        if (frame.container->is_array()) {
+            ++frame.index;
+            auto& elements = frame.container->get_ref<Json::array_t&>();
+            elements.push_back(std::move(value));
+            return &elements.back();
+        }
+        *frame.slot = std::move(value);
+        return frame.slot;
+    }
+
+    bool Put(Json&& value) {
+        Insert(std::move(value));
+        return true;
     }
 
     // An object or array begins; refused beyond the nesting every reader of the document (copies,
     // checks) can follow without exhausting the stack.
-    bool Open(bool object) {
+    bool Open(Json::value_t type) {
         if (_open.size() >= MaxJsonNesting) {
+            if (!_open.empty() && _open.back().container->is_array()) {
+                ++_open.back().index;
+            }
             _errors.Add(_file, Place(), "values nest more than " + std::to_string(MaxJsonNesting) + " deep");
             _sound = false;
             return false;
         }
-        _open.push_back({object, 0, {}, {}});
+        _open.push_back({Insert(Json(type))});
         return true;
     }
 
@@ -150,13 +141,16 @@ private:
         std::string place;
         for (const Frame& frame : _open) {
             const bool innermost = &frame == &_open.back();
-            place += "/" + (frame.object ? EscapePointerSegment(frame.key)
-                                         : std::to_string(innermost && !begun ? frame.index : frame.index - 1));
+            if (!frame.container->is_array()) {
+                place += "/" + (frame.key != nullptr ? EscapePointerSegment(*frame.key) : std::string());
+            } else {
+                place += "/" + std::to_string(innermost && !begun ? frame.index : frame.index - 1);
+            }
         }
         return place;
     }
 
-    nlohmann::detail::json_sax_dom_parser<Json> _builder;
+    Json& _document;
     const std::string& _text;
     const std::string& _file;
     LoadErrors& _errors;
@@ -188,9 +182,15 @@ std::optional<Json> ReadJsonFile(const std::filesystem::path& file, const std::s
         errors.Add(displayName, "", "cannot be read");
         return std::nullopt;
     }
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    return ParseJson(buffer.str(), displayName, errors);
+    std::string text;
+    in.seekg(0, std::ios::end);
+    text.resize(static_cast<std::size_t>(in.tellg()));
+    in.seekg(0);
+    if (!in.read(text.data(), static_cast<std::streamsize>(text.size()))) {
+        errors.Add(displayName, "", "cannot be read");
+        return std::nullopt;
+    }
+    return ParseJson(text, displayName, errors);
 }
 
 std::string EscapePointerSegment(const std::string& segment) {
