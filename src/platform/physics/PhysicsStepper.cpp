@@ -31,6 +31,19 @@ int SolverIterations(float step) {
         static_cast<int>(std::lround(static_cast<float>(BaseSolverIterations) * step / BaseIterationStep)));
 }
 
+// A kinematic body that did not move in this step rests: Bullet neither saves its kinematic state nor
+// refreshes its bounds, which it would do at every step for an active body although the animation
+// moves the bones once a frame (slow motion steps about seven times a frame). Its velocity is zero,
+// as Bullet's own saving would make it for an unmoved body, so contacts see it as still.
+void Rest(btRigidBody& kinematic) {
+    if (kinematic.getActivationState() == ISLAND_SLEEPING) {
+        return;
+    }
+    kinematic.setLinearVelocity(btVector3(0, 0, 0));
+    kinematic.setAngularVelocity(btVector3(0, 0, 0));
+    kinematic.forceActivationState(ISLAND_SLEEPING);
+}
+
 }  // namespace
 
 PhysicsStepper::PhysicsStepper(Engine& engine, PhysicsMembership& membership)
@@ -119,9 +132,11 @@ void PhysicsStepper::PrepareBodies(float step) {
         for (BodyState* body : MovingBodies()) {
             PrepareMoving(*body, step);
         }
+        RestStirredKinematics();
         return;
     }
     ++_step;
+    _stirredKinematics.clear();
     // Layers are read at each step: a collider whose object changed layer is filed anew.
     for (ColliderState* collider : _membership.Statics()) {
         if (collider->owner.Object().Layer() != collider->proxy.layer) {
@@ -134,7 +149,8 @@ void PhysicsStepper::PrepareBodies(float step) {
         const WorldReading& world = Read(body);
         const int layer = body.object.Layer();
         if (body.kinematic && !body.readingChanged && body.plainShape && layer == body.proxy.layer) {
-            continue;  // a still kinematic body: Bullet holds it where it was
+            Rest(*body.body);  // a still kinematic body: Bullet holds it where it was
+            continue;
         }
         body.depth = world.depth;
         bool resized = false;
@@ -157,7 +173,16 @@ void PhysicsStepper::PrepareBodies(float step) {
         btRigidBody& bullet = *body.body;
         const Pose& objectPose = world.pose;
         if (body.kinematic) {
-            if (body.readingChanged && !(objectPose == body.written)) {
+            const bool moved = body.readingChanged && !(objectPose == body.written);
+            if (moved || resized || relayered) {
+                // Active, it takes its velocity from the move, its bounds anew, and wakes what it
+                // touches.
+                bullet.forceActivationState(DISABLE_DEACTIVATION);
+                _stirredKinematics.push_back(&body);
+            } else {
+                Rest(bullet);
+            }
+            if (moved) {
                 bullet.setWorldTransform(ToBullet(objectPose * body.offset));
                 body.written = objectPose;
                 _membership.Assembly().PlaceTriggers(body);
@@ -203,6 +228,13 @@ void PhysicsStepper::ApplyPendingForces(BodyState& body, float step) {
     bullet.setAngularVelocity(bullet.getAngularVelocity() + angular * bullet.getAngularFactor() * step);
     body.pendingForce = body.pendingTorque = body.pendingAcceleration = body.pendingAngularAcceleration =
         zero;
+}
+
+void PhysicsStepper::RestStirredKinematics() {
+    for (BodyState* body : _stirredKinematics) {
+        Rest(*body->body);
+    }
+    _stirredKinematics.clear();
 }
 
 const std::vector<BodyState*>& PhysicsStepper::MovingBodies() {

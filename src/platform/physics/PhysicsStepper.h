@@ -32,6 +32,8 @@ private:
     void PrepareMoving(BodyState& body, float step);
     // The forces gathered since the last step, spent over `step` seconds.
     void ApplyPendingForces(BodyState& body, float step);
+    // Kinematic bodies moved by the last step that looked at every body; none has moved since.
+    void RestStirredKinematics();
     const std::vector<BodyState*>& MovingBodies();
     void WritePoses();
     // Whether every body's reading still matches its object's world pose.
@@ -46,9 +48,10 @@ private:
     PhysicsStepObserver* _observer = nullptr;
     std::vector<BodyState*> _moving;  // the dynamic bodies, in the membership's order
     bool _movingStale = true;
-    std::uint64_t _movingRoster = 0;        // the membership's roster when `_moving` was made
-    std::vector<btRigidBody*> _continuous;  // the dynamic continuous bodies of the current step
-    std::uint64_t _step = 0;                // counts the steps that look at every body
+    std::uint64_t _movingRoster = 0;             // the membership's roster when `_moving` was made
+    std::vector<BodyState*> _stirredKinematics;  // kinematic bodies left active by their move
+    std::vector<btRigidBody*> _continuous;       // the dynamic continuous bodies of the current step
+    std::uint64_t _step = 0;                     // counts the steps that look at every body
     // The engine's placement count and the membership's roster when every body's reading was last
     // known to hold.
     static constexpr std::uint64_t NeverRead = ~std::uint64_t{0};

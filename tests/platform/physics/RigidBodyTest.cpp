@@ -245,6 +245,27 @@ TEST(KinematicBody, FollowsItsTransformAndCarriesWhatRestsOnIt) {
         << "the transform is never written";
 }
 
+// A still kinematic platform rests like a static one: the ball on it falls asleep. Lifted, the
+// platform wakes the ball, pushes it up at its own speed and carries it.
+TEST(KinematicBody, LetsWhatRestsOnItSleepWhileStillAndWakesItWhenMoved) {
+    PhysicsScene scene;
+    SceneObject& platform = scene.At("Platform", {0.0f, 0.0f, 0.0f});
+    platform.GetTransform().SetLocalScale({4.0f, 1.0f, 4.0f});
+    RigidBody& lift = platform.AddComponent<RigidBody>();
+    lift.SetKinematic(true);
+    platform.AddComponent<platform::BoxCollider>();
+    RigidBody& ball = scene.Ball("Ball", {0.0f, 1.0f, 0.0f});
+    scene.Steps(150);
+    ASSERT_TRUE(ball.IsSleeping());
+    EXPECT_NEAR(ball.Position().y, 1.0f, 0.02f);
+    platform.AddComponent<Lift>();
+    scene.Steps(5);
+    EXPECT_FALSE(ball.IsSleeping());
+    EXPECT_NEAR(lift.Velocity().y, 1.0f, 1e-3f);
+    scene.Steps(45);
+    EXPECT_NEAR(ball.Position().y, 2.0f, 0.02f);
+}
+
 // A rig scaled alike on every axis, or stretched (no single pose then describes a turned child).
 std::string RigScaleName(const ::testing::TestParamInfo<Vec3>& info) {
     const Vec3 scale = info.param;
