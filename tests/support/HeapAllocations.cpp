@@ -4,9 +4,12 @@
 #include <cstdlib>
 #include <new>
 
+#include <LinearMath/btAlignedAllocator.h>
+
 namespace {
 
 std::atomic<std::size_t> allocations{0};
+std::atomic<std::size_t> bulletBlocks{0};
 
 void* Allocate(std::size_t size) {
     allocations.fetch_add(1, std::memory_order_relaxed);
@@ -17,12 +20,28 @@ void* Allocate(std::size_t size) {
     throw std::bad_alloc();
 }
 
+void* AllocateForBullet(std::size_t size) {
+    bulletBlocks.fetch_add(1, std::memory_order_relaxed);
+    return std::malloc(size);
+}
+
+void FreeForBullet(void* block) {
+    std::free(block);
+}
+
+// Before any Bullet object exists, so that every block Bullet frees came from the same functions.
+[[maybe_unused]] const bool bulletCounted = (btAlignedAllocSetCustom(&AllocateForBullet, &FreeForBullet), true);
+
 }  // namespace
 
 namespace testing_support {
 
 std::size_t HeapAllocations() {
     return allocations.load(std::memory_order_relaxed);
+}
+
+std::size_t BulletBlocks() {
+    return bulletBlocks.load(std::memory_order_relaxed);
 }
 
 }  // namespace testing_support

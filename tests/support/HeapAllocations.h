@@ -9,4 +9,8 @@ namespace testing_support {
 // new counts them.
 std::size_t HeapAllocations();
 
+// The blocks Bullet has taken through its own allocation functions (malloc underneath, which
+// operator new never sees): the physics world's internal pools and arrays, counted apart.
+std::size_t BulletBlocks();
+
 }  // namespace testing_support

@@ -20,9 +20,9 @@
 
 #include <gtest/gtest.h>
 
-#include "CountingAllocator.h"
 #include "app/Runner.h"
 #include "support/CaseName.h"
+#include "support/HeapAllocations.h"
 #include "support/JsonLines.h"
 #include "support/TemporaryFolder.h"
 
