@@ -110,8 +110,9 @@ public:
         return count;
     }
 
-    testing_support::GameTestEngine world;
+    // Declared first, so that it outlives the engine, whose end flushes the trace into it.
     std::ostringstream trace;
+    testing_support::GameTestEngine world;
 };
 
 struct OutcomeCase {

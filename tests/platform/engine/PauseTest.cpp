@@ -42,8 +42,9 @@ private:
 // and one outside it, and a UI button whose click writes a label.
 class PausedWorld : public ::testing::Test {
 protected:
-    testing_support::TestEngine world{STILLSHOT_TEST_FIXTURES "/anim"};
+    // Declared first, so that it outlives the engine, whose end flushes the trace into it.
     std::ostringstream trace;
+    testing_support::TestEngine world{STILLSHOT_TEST_FIXTURES "/anim"};
 
     void SetUp() override {
         world.engine->GetTrace().OpenStream(trace);
