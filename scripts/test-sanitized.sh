@@ -4,8 +4,9 @@
 #
 #   scripts/test-sanitized.sh        full debug information, for a debugger
 #   scripts/test-sanitized.sh --ci   what continuous integration runs (preset "ci-sanitized", also in
-#                                    build-debug/): line tables only (-g1), enough for the file and
-#                                    line of every frame of a sanitizer's report, and faster to build
+#                                    build-debug/): -O1, which runs the suite in about half the time
+#                                    and finds faults -O0 hides, and line tables only (-g1), enough
+#                                    for the file and line of every frame of a sanitizer's report
 set -euo pipefail
 cd "$(dirname "$0")/.."
 preset=debug
