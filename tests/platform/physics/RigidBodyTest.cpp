@@ -227,13 +227,20 @@ public:
     void OnPhysicsStep() override { GetTransform().Translate({0.0f, GetTime().DeltaTime(), 0.0f}); }
 };
 
-TEST(KinematicBody, FollowsItsTransformAndCarriesWhatRestsOnIt) {
-    PhysicsScene scene;
+// A kinematic box platform, 4 units wide, its top face at y = 0.5.
+RigidBody& KinematicPlatform(PhysicsScene& scene) {
     SceneObject& platform = scene.At("Platform", {0.0f, 0.0f, 0.0f});
     platform.GetTransform().SetLocalScale({4.0f, 1.0f, 4.0f});
     RigidBody& lift = platform.AddComponent<RigidBody>();
     lift.SetKinematic(true);
     platform.AddComponent<platform::BoxCollider>();
+    return lift;
+}
+
+TEST(KinematicBody, FollowsItsTransformAndCarriesWhatRestsOnIt) {
+    PhysicsScene scene;
+    RigidBody& lift = KinematicPlatform(scene);
+    SceneObject& platform = lift.Object();
     RigidBody& ball = scene.Ball("Ball", {0.0f, 1.0f, 0.0f});
     scene.Steps(25);
     platform.AddComponent<Lift>();
@@ -249,11 +256,8 @@ TEST(KinematicBody, FollowsItsTransformAndCarriesWhatRestsOnIt) {
 // platform wakes the ball, pushes it up at its own speed and carries it.
 TEST(KinematicBody, LetsWhatRestsOnItSleepWhileStillAndWakesItWhenMoved) {
     PhysicsScene scene;
-    SceneObject& platform = scene.At("Platform", {0.0f, 0.0f, 0.0f});
-    platform.GetTransform().SetLocalScale({4.0f, 1.0f, 4.0f});
-    RigidBody& lift = platform.AddComponent<RigidBody>();
-    lift.SetKinematic(true);
-    platform.AddComponent<platform::BoxCollider>();
+    RigidBody& lift = KinematicPlatform(scene);
+    SceneObject& platform = lift.Object();
     RigidBody& ball = scene.Ball("Ball", {0.0f, 1.0f, 0.0f});
     scene.Steps(150);
     ASSERT_TRUE(ball.IsSleeping());
