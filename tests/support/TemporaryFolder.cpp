@@ -1,18 +1,22 @@
 #include "support/TemporaryFolder.h"
 
-#include <atomic>
+#include <cerrno>
+#include <cstdlib>
 #include <fstream>
-
-#include <unistd.h>
+#include <system_error>
 
 namespace testing_support {
 
+// mkdtemp makes the folder under a name no other folder has, atomically, so that test programs run
+// side by side never share one, even where every process reports the same id (under Node, the
+// browser build's test programs all do).
 TemporaryFolder::TemporaryFolder() {
-    static std::atomic<int> counter{0};
-    _path = std::filesystem::temp_directory_path() /
-            ("stillshot-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-    std::filesystem::remove_all(_path);
-    std::filesystem::create_directories(_path);
+    std::string name = (std::filesystem::temp_directory_path() / "stillshot-test-XXXXXX").string();
+    if (::mkdtemp(name.data()) == nullptr) {
+        throw std::filesystem::filesystem_error("cannot make a temporary folder", name,
+                                                std::error_code(errno, std::generic_category()));
+    }
+    _path = name;
 }
 
 TemporaryFolder::~TemporaryFolder() {
