@@ -372,7 +372,10 @@ class Walkthrough:
         self.after(chosen, 0.8)
 
     def outcome_menu(self, state, button, since):
-        refused = "FAILED" if state == "COMPLETED" else "COMPLETED"
+        won = state == "COMPLETED"
+        event, other = ("OnVictory", "OnDefeat") if won else ("OnDefeat", "OnVictory")
+        self.trace.expect(is_event(event), since, 15.0, event, (is_event(other), "the game raised %s" % other))
+        refused = "FAILED" if won else "COMPLETED"
         refuse = (is_text(OUTCOME_STATE, refused), "the level ended %s" % refused)
         self.trace.expect(is_text(OUTCOME_STATE, state), since, 15.0, "outcome %s" % state, refuse)
         shown = self.trace.expect(is_shown(button), since, 5.0, "button %s" % button)
