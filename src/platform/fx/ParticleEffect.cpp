@@ -215,6 +215,9 @@ void ParticleEffect::Simulate(float deltaTime, Vec3 gravity) {
     _contacts.clear();
     PhysicsWorld* world = _collision ? GetEngine().Service<PhysicsWorld>() : nullptr;
     const Vec3 fall = gravity * (_gravityFactor * deltaTime);
+    if (world != nullptr) {
+        GatherNearPaths(*world, deltaTime, fall);
+    }
     // The survivors close up in order.
     std::size_t kept = 0;
     for (Particle& particle : _particles) {
@@ -246,11 +249,22 @@ void ParticleEffect::Simulate(float deltaTime, Vec3 gravity) {
     NotifyContacts();
 }
 
+void ParticleEffect::GatherNearPaths(PhysicsWorld& world, float deltaTime, Vec3 fall) {
+    // The same arithmetic as Simulate and Move: each path as it will be cast. The dying are included
+    // too; a wider neighbourhood only casts more rays.
+    _nearPaths.Begin();
+    for (const Particle& particle : _particles) {
+        _nearPaths.Include(particle.position, particle.position + (particle.velocity + fall) * deltaTime);
+    }
+    _nearPaths.Gather(world);
+}
+
 bool ParticleEffect::Move(Particle& particle, float deltaTime, PhysicsWorld* world) {
     const Vec3 step = particle.velocity * deltaTime;
     const float distance = glm::length(step);
     RaycastHit hit;
     if (!_collision || world == nullptr || distance <= 0.0f ||
+        !_nearPaths.MayMeet(particle.position, particle.position + step) ||
         !world->Raycast(particle.position, step / distance, distance, _collisionLayers, hit,
                         TriggerQuery::Ignore)) {
         particle.position += step;
