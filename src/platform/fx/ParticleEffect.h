@@ -155,8 +155,14 @@ private:
     // keeps alive at once, so that a steady effect allocates nothing once enabled.
     void ReserveForEmission();
     void EmitOne();
-    // Gathers what this step's paths may meet, before any particle moves.
-    void GatherNearPaths(PhysicsWorld& world, float deltaTime, Vec3 fall);
+    // Particles whose paths share one gathering. Emission appends, so neighbours in the list were
+    // emitted together and fly close: a small group keeps each neighbourhood small, and the paths of
+    // older particles far away do not crowd it.
+    static constexpr std::size_t PathGroup = 16;
+
+    // Gathers what the paths of the group starting at particle `first` may meet this step, before any
+    // of them moves.
+    void GatherNearPaths(PhysicsWorld& world, std::size_t first, float deltaTime, Vec3 fall);
     // Moves one particle by its velocity over `deltaTime`, meeting colliders on the way; false when
     // the particle dies.
     bool Move(Particle& particle, float deltaTime, PhysicsWorld* world);

@@ -53,8 +53,10 @@ void ParticlePathFilter::Gather(PhysicsWorld& world) {
         _all = true;
         return;
     }
-    // The union's padding is at least each path's: its largest coordinate is at least theirs.
-    const Box near = Padded(_paths.low, _paths.high);
+    // One padding for the group, at least each path's own (its largest coordinate is at least theirs),
+    // laid on the gathered volumes so that each path is tested as it is.
+    _pad = Padding(_paths.low, _paths.high);
+    const Box near{_paths.low - Vec3(_pad), _paths.high + Vec3(_pad)};
     // The same two trees, moving and fixed, that a ray walks.
     Collect(tree->m_sets[0].m_root, near);
     Collect(tree->m_sets[1].m_root, near);
@@ -64,7 +66,7 @@ bool ParticlePathFilter::MayMeet(Vec3 from, Vec3 to) const {
     if (_all) {
         return true;
     }
-    const Box path = Padded(glm::min(from, to), glm::max(from, to));
+    const Box path{glm::min(from, to), glm::max(from, to)};
     for (std::size_t i = 0; i < _count; ++i) {
         if (Overlap(path, _volumes[i])) {
             return true;
@@ -90,13 +92,12 @@ void ParticlePathFilter::Collect(const btDbvtNode* node, const Box& near) {
         _all = true;
         return;
     }
-    _volumes[_count++] = volume;
+    _volumes[_count++] = {volume.low - Vec3(_pad), volume.high + Vec3(_pad)};
 }
 
-ParticlePathFilter::Box ParticlePathFilter::Padded(Vec3 low, Vec3 high) {
+float ParticlePathFilter::Padding(Vec3 low, Vec3 high) {
     const Vec3 reach = glm::max(glm::abs(low), glm::abs(high));
-    const float pad = AbsolutePadding + RelativePadding * std::max({reach.x, reach.y, reach.z});
-    return {low - Vec3(pad), high + Vec3(pad)};
+    return AbsolutePadding + RelativePadding * std::max({reach.x, reach.y, reach.z});
 }
 
 bool ParticlePathFilter::Overlap(const Box& a, const Box& b) {

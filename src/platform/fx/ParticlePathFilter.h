@@ -16,8 +16,8 @@ class PhysicsWorld;
 // A ray cast in the physics world walks the broadphase's trees and tests the shape of each leaf
 // whose volume its segment enters, and nothing else. A path whose box, padded against the rounding of
 // the ray's own slab tests, overlaps no leaf volume therefore meets nothing, and leaving its ray out
-// changes no result. The leaf volumes near a step's paths are gathered once, before the step's rays
-// (which change nothing in the world); each path is then tested against those few. When the world's
+// changes no result. The leaf volumes near a group of paths are gathered once, before their rays
+// (which change nothing in the world); each path of the group is then tested against those few. When the world's
 // broadphase is not a tree of volumes, when an endpoint is not finite, or when more volumes lie near
 // than the filter holds, every path counts as one that may meet something.
 class ParticlePathFilter {
@@ -41,12 +41,13 @@ private:
     };
 
     void Collect(const btDbvtNode* node, const Box& near);
-    // The box of a segment (or of the included paths), grown by a margin that outweighs the rounding
-    // of a ray's slab test at those coordinates.
-    static Box Padded(Vec3 low, Vec3 high);
+    // World units by which a segment's box (or the included paths') is grown: a margin that outweighs
+    // the rounding of a ray's slab test at those coordinates.
+    static float Padding(Vec3 low, Vec3 high);
     static bool Overlap(const Box& a, const Box& b);
 
-    std::array<Box, MaxVolumes> _volumes;
+    std::array<Box, MaxVolumes> _volumes;  // grown by _pad
+    float _pad = 0.0f;
     std::size_t _count = 0;
     Box _paths;
     bool _anyPath = false;

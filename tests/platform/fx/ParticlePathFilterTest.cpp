@@ -94,7 +94,8 @@ TEST_F(Neighbourhood, EveryPathARayMeetsIsLetThroughAndMostPathsInTheOpenAreNot)
     ParticlePathFilter together;
     ParticlePathFilter alone;
     std::size_t met = 0;
-    std::size_t heldBack = 0;
+    std::size_t heldBackTogether = 0;
+    std::size_t heldBackAlone = 0;
     for (int round = 0; round < 4; ++round) {
         world.Frames(6);
         // Moved by code after the step: the broadphase learns of it at the next step.
@@ -108,19 +109,21 @@ TEST_F(Neighbourhood, EveryPathARayMeetsIsLetThroughAndMostPathsInTheOpenAreNot)
             alone.Begin();
             alone.Include(segment.from, segment.to);
             alone.Gather(physics);
-            const bool letThrough = alone.MayMeet(segment.from, segment.to);
-            EXPECT_EQ(together.MayMeet(segment.from, segment.to), letThrough);
+            const bool throughTogether = together.MayMeet(segment.from, segment.to);
+            const bool throughAlone = alone.MayMeet(segment.from, segment.to);
             if (RayMeets(physics, segment)) {
                 ++met;
-                ASSERT_TRUE(letThrough) << "round " << round << ": the path from (" << segment.from.x << ", "
-                                        << segment.from.y << ", " << segment.from.z << ") meets a collider";
-            } else if (!letThrough) {
-                ++heldBack;
+                ASSERT_TRUE(throughTogether && throughAlone)
+                    << "round " << round << ": the path from (" << segment.from.x << ", " << segment.from.y
+                    << ", " << segment.from.z << ") meets a collider";
             }
+            heldBackTogether += throughTogether ? 0 : 1;
+            heldBackAlone += throughAlone ? 0 : 1;
         }
     }
     EXPECT_GT(met, 100u);
-    EXPECT_GT(heldBack, segments.size() * 4 / 3);
+    EXPECT_GT(heldBackTogether, segments.size() * 4 / 3);
+    EXPECT_GT(heldBackAlone, segments.size() * 4 / 3);
 }
 
 // Where the filter cannot vouch for a path, it lets every path through.
