@@ -215,9 +215,13 @@ void ParticleEffect::Simulate(float deltaTime, Vec3 gravity) {
     _contacts.clear();
     PhysicsWorld* world = _collision ? GetEngine().Service<PhysicsWorld>() : nullptr;
     const Vec3 fall = gravity * (_gravityFactor * deltaTime);
-    // The survivors close up in order.
+    // The survivors close up in order: the particles from `i` on are still as the last step left them.
     std::size_t kept = 0;
-    for (Particle& particle : _particles) {
+    for (std::size_t i = 0; i < _particles.size(); ++i) {
+        if (world != nullptr && i % PathGroup == 0) {
+            GatherNearPaths(*world, i, deltaTime, fall);
+        }
+        Particle& particle = _particles[i];
         particle.remainingLifetime -= deltaTime;
         if (particle.remainingLifetime <= 0.0f) {
             continue;
@@ -246,11 +250,24 @@ void ParticleEffect::Simulate(float deltaTime, Vec3 gravity) {
     NotifyContacts();
 }
 
+void ParticleEffect::GatherNearPaths(PhysicsWorld& world, std::size_t first, float deltaTime, Vec3 fall) {
+    // The same arithmetic as Simulate and Move: each path as it will be cast. The dying are included
+    // too; a wider neighbourhood only casts more rays.
+    _nearPaths.Begin();
+    const std::size_t end = std::min(first + PathGroup, _particles.size());
+    for (std::size_t i = first; i < end; ++i) {
+        const Particle& particle = _particles[i];
+        _nearPaths.Include(particle.position, particle.position + (particle.velocity + fall) * deltaTime);
+    }
+    _nearPaths.Gather(world);
+}
+
 bool ParticleEffect::Move(Particle& particle, float deltaTime, PhysicsWorld* world) {
     const Vec3 step = particle.velocity * deltaTime;
     const float distance = glm::length(step);
     RaycastHit hit;
     if (!_collision || world == nullptr || distance <= 0.0f ||
+        !_nearPaths.MayMeet(particle.position, particle.position + step) ||
         !world->Raycast(particle.position, step / distance, distance, _collisionLayers, hit,
                         TriggerQuery::Ignore)) {
         particle.position += step;

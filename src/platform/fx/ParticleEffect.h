@@ -9,6 +9,7 @@
 #include "platform/core/ServiceMembership.h"
 #include "platform/data/FieldTraits.h"
 #include "platform/data/TypeRegistry.h"
+#include "platform/fx/ParticlePathFilter.h"
 #include "platform/math/Color.h"
 #include "platform/math/Math.h"
 
@@ -154,6 +155,14 @@ private:
     // keeps alive at once, so that a steady effect allocates nothing once enabled.
     void ReserveForEmission();
     void EmitOne();
+    // Particles whose paths share one gathering. Emission appends, so neighbours in the list were
+    // emitted together and fly close: a small group keeps each neighbourhood small, and the paths of
+    // older particles far away do not crowd it.
+    static constexpr std::size_t PathGroup = 16;
+
+    // Gathers what the paths of the group starting at particle `first` may meet this step, before any
+    // of them moves.
+    void GatherNearPaths(PhysicsWorld& world, std::size_t first, float deltaTime, Vec3 fall);
     // Moves one particle by its velocity over `deltaTime`, meeting colliders on the way; false when
     // the particle dies.
     bool Move(Particle& particle, float deltaTime, PhysicsWorld* world);
@@ -180,6 +189,7 @@ private:
     std::vector<Particle> _particles;
     std::vector<Contact> _contacts;
     std::vector<std::pair<SceneObject*, SceneObject*>> _touched;  // NotifyContacts' list, kept for its buffer
+    ParticlePathFilter _nearPaths;  // which paths of the step are cast as rays
     bool _emitting = false;
     double _emissionTime = 0.0;  // seconds since Play; counted only without a loop
     double _emissionDebt = 0.0;  // particles owed to the rate, below one
