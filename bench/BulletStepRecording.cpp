@@ -64,8 +64,33 @@ public:
     }
 };
 
-// A plain btDiscreteDynamicsWorld of the game's parts: the default configuration and dispatcher, a
-// dynamic AABB tree broadphase, the sequential impulse solver.
+// Bullet's world as the game's world files its objects' bounds: a resting kinematic body's unchanged
+// bounds are filed again at each step, so that the broadphase keeps it among its moving objects
+// rather than moving it to its still ones and back every frame (see the physics layer's
+// SimulationWorld).
+class GameFilingWorld : public btDiscreteDynamicsWorld {
+public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+protected:
+    void updateAabbs() override {
+        btBroadphaseInterface& broadphase = *getBroadphase();
+        for (int i = 0; i < m_collisionObjects.size(); ++i) {
+            btCollisionObject& object = *m_collisionObjects[i];
+            if (m_forceUpdateAllAabbs || object.isActive()) {
+                updateSingleAabb(&object);
+            } else if (object.isKinematicObject()) {
+                btBroadphaseProxy& proxy = *object.getBroadphaseHandle();
+                const btVector3 low = proxy.m_aabbMin;
+                const btVector3 high = proxy.m_aabbMax;
+                broadphase.setAabb(&proxy, low, high, m_dispatcher1);
+            }
+        }
+    }
+};
+
+// A btDiscreteDynamicsWorld of the game's parts: the default configuration and dispatcher, a dynamic
+// AABB tree broadphase, the sequential impulse solver.
 class BareWorld {
 public:
     explicit BareWorld(const btVector3& gravity)
@@ -83,7 +108,7 @@ private:
     btDbvtBroadphase _broadphase;
     btSequentialImpulseConstraintSolver _solver;
     PairFilter _filter;
-    btDiscreteDynamicsWorld _world;
+    GameFilingWorld _world;
 };
 
 void SetMotion(btCollisionObject& object, const btTransform& pose, const btVector3& linear,
@@ -96,6 +121,18 @@ void SetMotion(btCollisionObject& object, const btTransform& pose, const btVecto
     }
     object.forceActivationState(activation);
     object.setDeactivationTime(deactivationTime);
+}
+
+// A kinematic or static object placed as the game places it: its pose (Bullet takes an active
+// kinematic body's velocity from the move), velocity and activation.
+void Place(btCollisionObject& object, const btTransform& pose, const btVector3& linear,
+           const btVector3& angular, int activation) {
+    object.setWorldTransform(pose);
+    if (btRigidBody* body = btRigidBody::upcast(&object)) {
+        body->setLinearVelocity(linear);
+        body->setAngularVelocity(angular);
+    }
+    object.forceActivationState(activation);
 }
 
 }  // namespace
@@ -184,7 +221,11 @@ void BulletStepRecording::NoteObject(const btCollisionObject& object) {
     const bool changedMotion = moved || !(now.linear == seen.linear) || !(now.angular == seen.angular) ||
                                now.activation != seen.activation ||
                                now.deactivationTime != seen.deactivationTime;
-    if (IsDynamicBody(object) ? changedMotion : moved) {
+    // A kinematic body's activation and velocity are the game's too: it rests a still one (asleep,
+    // not re-bounded, zero velocity) and wakes it in the step it moves.
+    const bool changedPlace = moved || now.activation != seen.activation || !(now.linear == seen.linear) ||
+                              !(now.angular == seen.angular);
+    if (IsDynamicBody(object) ? changedMotion : changedPlace) {
         Record(IsDynamicBody(object) ? ChangeKind::Move : ChangeKind::Place, seen.id, &object);
     }
     seen = Look(object, seen.id, step);
@@ -355,7 +396,7 @@ void BulletStepRecording::Apply(btDiscreteDynamicsWorld& world, const Change& ch
             objectsIn[index] = false;
             break;
         case ChangeKind::Place:
-            _objects[index].object->setWorldTransform(change.pose);
+            Place(*_objects[index].object, change.pose, change.linear, change.angular, change.activation);
             break;
         case ChangeKind::Move:
             SetMotion(*_objects[index].object, change.pose, change.linear, change.angular, change.activation,

@@ -41,6 +41,27 @@ public:
 protected:
     void integrateTransforms(btScalar timeStep) override { _owner.Integrate(timeStep); }
 
+    // Bullet's broadphase files an object it has not re-bounded for two steps among the still ones,
+    // and files it back the next time it is re-bounded, searching both trees for new pairs. A
+    // kinematic body that the layer rests between the moves its animation makes once a frame (slow
+    // motion steps about seven times a frame) would make that trip every frame. Re-filing a resting
+    // kinematic body's unchanged bounds at each step keeps it among the moving objects, where a move
+    // within the bounds' margin costs one containment test.
+    void updateAabbs() override {
+        btBroadphaseInterface& broadphase = *getBroadphase();
+        for (int i = 0; i < m_collisionObjects.size(); ++i) {
+            btCollisionObject& object = *m_collisionObjects[i];
+            if (m_forceUpdateAllAabbs || object.isActive()) {
+                updateSingleAabb(&object);
+            } else if (object.isKinematicObject()) {
+                btBroadphaseProxy& proxy = *object.getBroadphaseHandle();
+                const btVector3 low = proxy.m_aabbMin;
+                const btVector3 high = proxy.m_aabbMax;
+                broadphase.setAabb(&proxy, low, high, m_dispatcher1);
+            }
+        }
+    }
+
 private:
     SimulationWorld& _owner;
 };
