@@ -72,7 +72,13 @@ class GameFilingWorld : public btDiscreteDynamicsWorld {
 public:
     using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
 
+    // Resting bodies count this toward their deactivation at each step, as the game's world counts
+    // the real time a step stands for rather than its simulated time.
+    void SetSleepClock(float seconds) { _sleepClock = seconds; }
+
 protected:
+    void updateActivationState(btScalar) override { btDiscreteDynamicsWorld::updateActivationState(_sleepClock); }
+
     void updateAabbs() override {
         btBroadphaseInterface& broadphase = *getBroadphase();
         for (int i = 0; i < m_collisionObjects.size(); ++i) {
@@ -87,6 +93,9 @@ protected:
             }
         }
     }
+
+private:
+    float _sleepClock = 0.0f;
 };
 
 // A btDiscreteDynamicsWorld of the game's parts: the default configuration and dispatcher, a dynamic
@@ -101,6 +110,7 @@ public:
     }
 
     btDiscreteDynamicsWorld& World() { return _world; }
+    void SetSleepClock(float seconds) { _world.SetSleepClock(seconds); }
 
 private:
     btDefaultCollisionConfiguration _configuration;
@@ -141,7 +151,7 @@ BulletStepRecording::BulletStepRecording() = default;
 
 BulletStepRecording::~BulletStepRecording() = default;
 
-void BulletStepRecording::BeforeBulletStep(btDiscreteDynamicsWorld& world, float step) {
+void BulletStepRecording::BeforeBulletStep(btDiscreteDynamicsWorld& world, const platform::BulletStep& step) {
     _gravity = world.getGravity();
     _steps.push_back({step, world.getSolverInfo().m_numIterations, _changes.size()});
     // Joints come apart before the bodies they held leave, so that no step of Bullet alone sees a joint
@@ -151,7 +161,7 @@ void BulletStepRecording::BeforeBulletStep(btDiscreteDynamicsWorld& world, float
     ForgetLeftObjects();
 }
 
-void BulletStepRecording::AfterBulletStep(btDiscreteDynamicsWorld& world, float) {
+void BulletStepRecording::AfterBulletStep(btDiscreteDynamicsWorld& world, const platform::BulletStep&) {
     _gameManifolds += static_cast<std::size_t>(world.getDispatcher()->getNumManifolds());
     const std::uint64_t step = _steps.size();
     btCollisionObjectArray& objects = world.getCollisionObjectArray();
@@ -427,7 +437,8 @@ double BulletStepRecording::ReplayOnBareWorld() {
             Apply(world, _changes[next], objectsIn, jointsIn);
         }
         world.getSolverInfo().m_numIterations = _steps[i].solverIterations;
-        world.stepSimulation(_steps[i].length, 0);
+        bare.SetSleepClock(_steps[i].bullet.sleepClock);
+        world.stepSimulation(_steps[i].bullet.length, 0);
         _replayManifolds += static_cast<std::size_t>(world.getDispatcher()->getNumManifolds());
     }
     const auto finish = std::chrono::steady_clock::now();

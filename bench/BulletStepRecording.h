@@ -25,8 +25,8 @@ public:
     BulletStepRecording(const BulletStepRecording&) = delete;
     BulletStepRecording& operator=(const BulletStepRecording&) = delete;
 
-    void BeforeBulletStep(btDiscreteDynamicsWorld& world, float step) override;
-    void AfterBulletStep(btDiscreteDynamicsWorld& world, float step) override;
+    void BeforeBulletStep(btDiscreteDynamicsWorld& world, const platform::BulletStep& step) override;
+    void AfterBulletStep(btDiscreteDynamicsWorld& world, const platform::BulletStep& step) override;
 
     // Plays the recorded steps on a fresh btDiscreteDynamicsWorld of the game's configuration (its
     // gravity, and its pair rules in a filter: the layers' groups and masks, no pair of two sides
@@ -56,7 +56,7 @@ private:
         float deactivationTime;
     };
     struct Step {
-        float length;
+        platform::BulletStep bullet;  // its length and sleep clock
         int solverIterations;
         std::size_t firstChange;  // its changes run up to the next step's first
     };

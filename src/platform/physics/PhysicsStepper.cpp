@@ -54,12 +54,14 @@ void PhysicsStepper::Step(float fixedDeltaTime) {
     PrepareBodies(fixedDeltaTime);
     SimulationWorld& simulation = _membership.Simulation();
     simulation.World().getSolverInfo().m_numIterations = SolverIterations(fixedDeltaTime);
+    // Inside a physics step the real delta is the real time the step stands for.
+    const BulletStep step{fixedDeltaTime, _engine.GetTime().RealDeltaTime()};
     if (_observer != nullptr) {
-        _observer->BeforeBulletStep(simulation.World(), fixedDeltaTime);
+        _observer->BeforeBulletStep(simulation.World(), step);
     }
-    simulation.Step(fixedDeltaTime, _continuous);
+    simulation.Step(step, _continuous);
     if (_observer != nullptr) {
-        _observer->AfterBulletStep(simulation.World(), fixedDeltaTime);
+        _observer->AfterBulletStep(simulation.World(), step);
     }
     _membership.Joints().Project();
     WritePoses();

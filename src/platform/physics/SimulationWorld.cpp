@@ -40,6 +40,10 @@ public:
 
 protected:
     void integrateTransforms(btScalar timeStep) override { _owner.Integrate(timeStep); }
+    // Resting bodies count the step's sleep clock toward their deactivation, not its simulated time.
+    void updateActivationState(btScalar) override {
+        btDiscreteDynamicsWorld::updateActivationState(_owner._sleepClock);
+    }
 
     // Bullet's broadphase files an object it has not re-bounded for two steps among the still ones,
     // and files it back the next time it is re-bounded, searching both trees for new pairs. A
@@ -200,10 +204,11 @@ bool SimulationWorld::IsTriggerObject(const btCollisionObject& object) {
     return !object.hasContactResponse();
 }
 
-void SimulationWorld::Step(float step, const std::vector<btRigidBody*>& continuous) {
+void SimulationWorld::Step(const BulletStep& step, const std::vector<btRigidBody*>& continuous) {
     _sweepHits.clear();
     _continuous = &continuous;
-    _world->stepSimulation(step, 0);
+    _sleepClock = step.sleepClock;
+    _world->stepSimulation(step.length, 0);
     _continuous = nullptr;
 }
 
