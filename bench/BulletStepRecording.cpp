@@ -64,8 +64,42 @@ public:
     }
 };
 
-// A plain btDiscreteDynamicsWorld of the game's parts: the default configuration and dispatcher, a
-// dynamic AABB tree broadphase, the sequential impulse solver.
+// Bullet's world as the game's world files its objects' bounds: a resting kinematic body's unchanged
+// bounds are filed again at each step, so that the broadphase keeps it among its moving objects
+// rather than moving it to its still ones and back every frame (see the physics layer's
+// SimulationWorld).
+class GameFilingWorld : public btDiscreteDynamicsWorld {
+public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+    // Resting bodies count this toward their deactivation at each step, as the game's world counts
+    // the real time a step stands for rather than its simulated time.
+    void SetSleepClock(float seconds) { _sleepClock = seconds; }
+
+protected:
+    void updateActivationState(btScalar) override { btDiscreteDynamicsWorld::updateActivationState(_sleepClock); }
+
+    void updateAabbs() override {
+        btBroadphaseInterface& broadphase = *getBroadphase();
+        for (int i = 0; i < m_collisionObjects.size(); ++i) {
+            btCollisionObject& object = *m_collisionObjects[i];
+            if (m_forceUpdateAllAabbs || object.isActive()) {
+                updateSingleAabb(&object);
+            } else if (object.isKinematicObject()) {
+                btBroadphaseProxy& proxy = *object.getBroadphaseHandle();
+                const btVector3 low = proxy.m_aabbMin;
+                const btVector3 high = proxy.m_aabbMax;
+                broadphase.setAabb(&proxy, low, high, m_dispatcher1);
+            }
+        }
+    }
+
+private:
+    float _sleepClock = 0.0f;
+};
+
+// A btDiscreteDynamicsWorld of the game's parts: the default configuration and dispatcher, a dynamic
+// AABB tree broadphase, the sequential impulse solver.
 class BareWorld {
 public:
     explicit BareWorld(const btVector3& gravity)
@@ -76,6 +110,7 @@ public:
     }
 
     btDiscreteDynamicsWorld& World() { return _world; }
+    void SetSleepClock(float seconds) { _world.SetSleepClock(seconds); }
 
 private:
     btDefaultCollisionConfiguration _configuration;
@@ -83,7 +118,7 @@ private:
     btDbvtBroadphase _broadphase;
     btSequentialImpulseConstraintSolver _solver;
     PairFilter _filter;
-    btDiscreteDynamicsWorld _world;
+    GameFilingWorld _world;
 };
 
 void SetMotion(btCollisionObject& object, const btTransform& pose, const btVector3& linear,
@@ -98,13 +133,25 @@ void SetMotion(btCollisionObject& object, const btTransform& pose, const btVecto
     object.setDeactivationTime(deactivationTime);
 }
 
+// A kinematic or static object placed as the game places it: its pose (Bullet takes an active
+// kinematic body's velocity from the move), velocity and activation.
+void Place(btCollisionObject& object, const btTransform& pose, const btVector3& linear,
+           const btVector3& angular, int activation) {
+    object.setWorldTransform(pose);
+    if (btRigidBody* body = btRigidBody::upcast(&object)) {
+        body->setLinearVelocity(linear);
+        body->setAngularVelocity(angular);
+    }
+    object.forceActivationState(activation);
+}
+
 }  // namespace
 
 BulletStepRecording::BulletStepRecording() = default;
 
 BulletStepRecording::~BulletStepRecording() = default;
 
-void BulletStepRecording::BeforeBulletStep(btDiscreteDynamicsWorld& world, float step) {
+void BulletStepRecording::BeforeBulletStep(btDiscreteDynamicsWorld& world, const platform::BulletStep& step) {
     _gravity = world.getGravity();
     _steps.push_back({step, world.getSolverInfo().m_numIterations, _changes.size()});
     // Joints come apart before the bodies they held leave, so that no step of Bullet alone sees a joint
@@ -114,7 +161,7 @@ void BulletStepRecording::BeforeBulletStep(btDiscreteDynamicsWorld& world, float
     ForgetLeftObjects();
 }
 
-void BulletStepRecording::AfterBulletStep(btDiscreteDynamicsWorld& world, float) {
+void BulletStepRecording::AfterBulletStep(btDiscreteDynamicsWorld& world, const platform::BulletStep&) {
     _gameManifolds += static_cast<std::size_t>(world.getDispatcher()->getNumManifolds());
     const std::uint64_t step = _steps.size();
     btCollisionObjectArray& objects = world.getCollisionObjectArray();
@@ -184,7 +231,11 @@ void BulletStepRecording::NoteObject(const btCollisionObject& object) {
     const bool changedMotion = moved || !(now.linear == seen.linear) || !(now.angular == seen.angular) ||
                                now.activation != seen.activation ||
                                now.deactivationTime != seen.deactivationTime;
-    if (IsDynamicBody(object) ? changedMotion : moved) {
+    // A kinematic body's activation and velocity are the game's too: it rests a still one (asleep,
+    // not re-bounded, zero velocity) and wakes it in the step it moves.
+    const bool changedPlace = moved || now.activation != seen.activation || !(now.linear == seen.linear) ||
+                              !(now.angular == seen.angular);
+    if (IsDynamicBody(object) ? changedMotion : changedPlace) {
         Record(IsDynamicBody(object) ? ChangeKind::Move : ChangeKind::Place, seen.id, &object);
     }
     seen = Look(object, seen.id, step);
@@ -355,7 +406,7 @@ void BulletStepRecording::Apply(btDiscreteDynamicsWorld& world, const Change& ch
             objectsIn[index] = false;
             break;
         case ChangeKind::Place:
-            _objects[index].object->setWorldTransform(change.pose);
+            Place(*_objects[index].object, change.pose, change.linear, change.angular, change.activation);
             break;
         case ChangeKind::Move:
             SetMotion(*_objects[index].object, change.pose, change.linear, change.angular, change.activation,
@@ -386,7 +437,8 @@ double BulletStepRecording::ReplayOnBareWorld() {
             Apply(world, _changes[next], objectsIn, jointsIn);
         }
         world.getSolverInfo().m_numIterations = _steps[i].solverIterations;
-        world.stepSimulation(_steps[i].length, 0);
+        bare.SetSleepClock(_steps[i].bullet.sleepClock);
+        world.stepSimulation(_steps[i].bullet.length, 0);
         _replayManifolds += static_cast<std::size_t>(world.getDispatcher()->getNumManifolds());
     }
     const auto finish = std::chrono::steady_clock::now();

@@ -14,8 +14,9 @@
 // of Bullet alone. Watching the game's world step by step, it keeps a copy of every collision object
 // that joins (its shape, mass, flags, filter and state), every joint, and between two steps every
 // change the game made to them: objects and joints added and removed, kinematic and static objects
-// placed, dynamic bodies moved, pushed (a new velocity), woken or put to sleep. The copies are
-// made when an object is first seen, so they outlive the game's own.
+// placed, rested or woken (a kinematic body's activation and velocity), dynamic bodies moved, pushed
+// (a new velocity), woken or put to sleep; and each step's length, solver iterations and sleep
+// clock. The copies are made when an object is first seen, so they outlive the game's own.
 namespace bench {
 
 class BulletStepRecording : public platform::PhysicsStepObserver {
@@ -25,13 +26,14 @@ public:
     BulletStepRecording(const BulletStepRecording&) = delete;
     BulletStepRecording& operator=(const BulletStepRecording&) = delete;
 
-    void BeforeBulletStep(btDiscreteDynamicsWorld& world, float step) override;
-    void AfterBulletStep(btDiscreteDynamicsWorld& world, float step) override;
+    void BeforeBulletStep(btDiscreteDynamicsWorld& world, const platform::BulletStep& step) override;
+    void AfterBulletStep(btDiscreteDynamicsWorld& world, const platform::BulletStep& step) override;
 
     // Plays the recorded steps on a fresh btDiscreteDynamicsWorld of the game's configuration (its
-    // gravity, and its pair rules in a filter: the layers' groups and masks, no pair of two sides
-    // that do not move under the solver, none within one body), the changes before each step as a
-    // Bullet user would make them.
+    // gravity, its pair rules in a filter: the layers' groups and masks, no pair of two sides that
+    // do not move under the solver, none within one body; resting kinematic bodies' bounds filed
+    // at each step and deactivation counted on the sleep clock, as the game's world does), the
+    // changes before each step as a Bullet user would make them.
     // Returns the wall seconds of the whole sequence, changes and steps; may be called again.
     double ReplayOnBareWorld();
 
@@ -56,7 +58,7 @@ private:
         float deactivationTime;
     };
     struct Step {
-        float length;
+        platform::BulletStep bullet;  // its length and sleep clock
         int solverIterations;
         std::size_t firstChange;  // its changes run up to the next step's first
     };

@@ -54,8 +54,10 @@ constexpr int Rounds = 3;                         // timed plays, each followed 
 // Sums the wall time of Bullet's own steps.
 class StepClock : public platform::PhysicsStepObserver {
 public:
-    void BeforeBulletStep(btDiscreteDynamicsWorld&, float) override { _start = Clock::now(); }
-    void AfterBulletStep(btDiscreteDynamicsWorld&, float) override {
+    void BeforeBulletStep(btDiscreteDynamicsWorld&, const platform::BulletStep&) override {
+        _start = Clock::now();
+    }
+    void AfterBulletStep(btDiscreteDynamicsWorld&, const platform::BulletStep&) override {
         _inside += Clock::now() - _start;
         ++_steps;
     }

@@ -19,15 +19,18 @@ namespace platform::physics {
 
 namespace {
 
-// The solver converges less in a long step: at 20 ms and Bullet's 10 iterations a falling ragdoll
-// swings tens of degrees past its joint limits. Up to 5 ms ten iterations hold them; longer steps get
-// iterations in proportion (40 at 20 ms, which come 50 times a second, not 2,000).
+// The solver's error in a step grows with the step: at 20 ms and Bullet's 10 iterations a falling
+// ragdoll swings tens of degrees past its joint limits. Ten iterations hold them at 5 ms, and steps
+// get iterations in proportion (40 at 20 ms, which come 50 times a second), down to a floor for the
+// short steps of slow motion, where the bodies move a tenth as far in a step (5 at 0.5 ms, which
+// come 2,000 times a simulated second).
 constexpr int BaseSolverIterations = 10;
 constexpr float BaseIterationStep = 0.005f;
+constexpr int MinSolverIterations = 5;
 
 int SolverIterations(float step) {
     return std::max(
-        BaseSolverIterations,
+        MinSolverIterations,
         static_cast<int>(std::lround(static_cast<float>(BaseSolverIterations) * step / BaseIterationStep)));
 }
 
@@ -54,12 +57,14 @@ void PhysicsStepper::Step(float fixedDeltaTime) {
     PrepareBodies(fixedDeltaTime);
     SimulationWorld& simulation = _membership.Simulation();
     simulation.World().getSolverInfo().m_numIterations = SolverIterations(fixedDeltaTime);
+    // Inside a physics step the real delta is the real time the step stands for.
+    const BulletStep step{fixedDeltaTime, _engine.GetTime().RealDeltaTime()};
     if (_observer != nullptr) {
-        _observer->BeforeBulletStep(simulation.World(), fixedDeltaTime);
+        _observer->BeforeBulletStep(simulation.World(), step);
     }
-    simulation.Step(fixedDeltaTime, _continuous);
+    simulation.Step(step, _continuous);
     if (_observer != nullptr) {
-        _observer->AfterBulletStep(simulation.World(), fixedDeltaTime);
+        _observer->AfterBulletStep(simulation.World(), step);
     }
     _membership.Joints().Project();
     WritePoses();

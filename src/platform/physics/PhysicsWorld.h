@@ -29,12 +29,21 @@ struct ColliderState;
 struct JointState;
 }  // namespace physics
 
+// One Bullet step as the physics layer asks for it.
+struct BulletStep {
+    float length = 0.0f;  // simulated seconds
+    // Seconds a body resting through the step counts toward falling asleep: the real time the step
+    // stands for (its length over the time scale), so that still bodies fall asleep after the same
+    // real time in slow motion as at full speed.
+    float sleepClock = 0.0f;
+};
+
 // Told of each Bullet step of the running scene's world, just before and just after Bullet's own
 // step: for tools that time Bullet's share of a frame or record what it was asked to step.
 class PhysicsStepObserver {
 public:
-    virtual void BeforeBulletStep(btDiscreteDynamicsWorld& world, float step) = 0;
-    virtual void AfterBulletStep(btDiscreteDynamicsWorld& world, float step) = 0;
+    virtual void BeforeBulletStep(btDiscreteDynamicsWorld& world, const BulletStep& step) = 0;
+    virtual void AfterBulletStep(btDiscreteDynamicsWorld& world, const BulletStep& step) = 0;
 
 protected:
     ~PhysicsStepObserver() = default;

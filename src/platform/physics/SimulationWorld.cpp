@@ -40,6 +40,31 @@ public:
 
 protected:
     void integrateTransforms(btScalar timeStep) override { _owner.Integrate(timeStep); }
+    // Resting bodies count the step's sleep clock toward their deactivation, not its simulated time.
+    void updateActivationState(btScalar) override {
+        btDiscreteDynamicsWorld::updateActivationState(_owner._sleepClock);
+    }
+
+    // Bullet's broadphase files an object it has not re-bounded for two steps among the still ones,
+    // and files it back the next time it is re-bounded, searching both trees for new pairs. A
+    // kinematic body that the layer rests between the moves its animation makes once a frame (slow
+    // motion steps about seven times a frame) would make that trip every frame. Re-filing a resting
+    // kinematic body's unchanged bounds at each step keeps it among the moving objects, where a move
+    // within the bounds' margin costs one containment test.
+    void updateAabbs() override {
+        btBroadphaseInterface& broadphase = *getBroadphase();
+        for (int i = 0; i < m_collisionObjects.size(); ++i) {
+            btCollisionObject& object = *m_collisionObjects[i];
+            if (m_forceUpdateAllAabbs || object.isActive()) {
+                updateSingleAabb(&object);
+            } else if (object.isKinematicObject()) {
+                btBroadphaseProxy& proxy = *object.getBroadphaseHandle();
+                const btVector3 low = proxy.m_aabbMin;
+                const btVector3 high = proxy.m_aabbMax;
+                broadphase.setAabb(&proxy, low, high, m_dispatcher1);
+            }
+        }
+    }
 
 private:
     SimulationWorld& _owner;
@@ -179,10 +204,11 @@ bool SimulationWorld::IsTriggerObject(const btCollisionObject& object) {
     return !object.hasContactResponse();
 }
 
-void SimulationWorld::Step(float step, const std::vector<btRigidBody*>& continuous) {
+void SimulationWorld::Step(const BulletStep& step, const std::vector<btRigidBody*>& continuous) {
     _sweepHits.clear();
     _continuous = &continuous;
-    _world->stepSimulation(step, 0);
+    _sleepClock = step.sleepClock;
+    _world->stepSimulation(step.length, 0);
     _continuous = nullptr;
 }
 

@@ -6,6 +6,7 @@
 #include "platform/physics/PhysicsMath.h"
 #include "platform/physics/PhysicsProxy.h"
 #include "platform/physics/PhysicsSettings.h"
+#include "platform/physics/PhysicsWorld.h"
 
 class btBroadphaseInterface;
 class btCollisionDispatcher;
@@ -46,8 +47,8 @@ public:
 
     btDiscreteDynamicsWorld& World() { return *_world; }
     btCollisionDispatcher& Dispatcher() { return *_dispatcher; }
-    // One Bullet step of `step` seconds; the bodies in `continuous` (dynamic, awake or not) sweep.
-    void Step(float step, const std::vector<btRigidBody*>& continuous);
+    // One Bullet step; the bodies in `continuous` (dynamic, awake or not) sweep.
+    void Step(const BulletStep& step, const std::vector<btRigidBody*>& continuous);
     const std::vector<SweepHit>& SweepHits() const { return _sweepHits; }
 
     bool MayTouch(const PhysicsProxy& a, const PhysicsProxy& b) const;
@@ -81,6 +82,7 @@ private:
     std::unique_ptr<Dynamics> _dynamicsWorld;
     btDiscreteDynamicsWorld* _world = nullptr;
     const std::vector<btRigidBody*>* _continuous = nullptr;
+    float _sleepClock = 0.0f;  // the current step's, seconds
     std::vector<SweepHit> _sweepHits;
     std::vector<SweepHit> _triggerHits;  // one body's trigger hits, before its solid hit is known
     std::vector<float> _triggerFractions;

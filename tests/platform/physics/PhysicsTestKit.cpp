@@ -71,4 +71,8 @@ void PhysicsScene::Steps(int count) {
     Frames(count, _step);
 }
 
+void PhysicsScene::ScaledSteps(int count) {
+    Frames(count, static_cast<double>(_step) / static_cast<double>(engine->GetTime().TimeScale()));
+}
+
 }  // namespace physics_testing

@@ -55,6 +55,8 @@ public:
                                      const platform::Json& fields);
     // Runs `count` frames of exactly one physics step each.
     void Steps(int count);
+    // The same at the time scale in force: each frame lasts the real time one step stands for.
+    void ScaledSteps(int count);
     float Step() const { return _step; }
 
 private:

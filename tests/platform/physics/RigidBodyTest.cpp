@@ -221,6 +221,87 @@ INSTANTIATE_TEST_SUITE_P(Ways, Waker, ::testing::Values("push", "touch"),
                              return std::string(info.param);
                          });
 
+// The time scales the game runs at: full speed, slow motion and the defeat freeze's lowest, with the
+// fixed steps it takes at each.
+struct ClockCase {
+    const char* name;
+    float timeScale;
+    float step;  // seconds of simulated time
+};
+
+const ClockCase ClockCases[] = {
+    {"FullSpeed", 1.0f, 0.02f},
+    {"SlowMotion", 0.2f, 0.0005f},
+    {"Frozen", 0.1f, 0.0005f},
+};
+
+// A scene of one ball on a wide box, stepping at the case's time scale.
+class SleepClock : public ::testing::TestWithParam<ClockCase> {
+protected:
+    SleepClock() : scene(GetParam().step) {
+        scene.engine->GetTime().SetTimeScale(GetParam().timeScale);
+        scene.StaticBox("Box", {0.0f, 0.0f, 0.0f}, {10.0f, 1.0f, 10.0f});
+    }
+
+    // Frames of one step each for `seconds` of real time.
+    void RunFor(float seconds) { scene.ScaledSteps(StepsIn(seconds)); }
+    int StepsIn(float seconds) const {
+        return static_cast<int>(std::lround(seconds * GetParam().timeScale / GetParam().step));
+    }
+
+    PhysicsScene scene;
+};
+
+// A resting body falls asleep after the same real time at every time scale: slow motion does not
+// keep still bodies (dead ragdolls, planks) simulated five or ten times longer.
+TEST_P(SleepClock, ARestingBallFallsAsleepAfterTwoRealSeconds) {
+    RigidBody& ball = scene.Ball("Ball", {0.0f, 0.75f, 0.0f}, 0.25f);
+    RunFor(1.5f);
+    EXPECT_FALSE(ball.IsSleeping()) << "too soon";
+    RunFor(1.5f);
+    EXPECT_TRUE(ball.IsSleeping());
+    EXPECT_NEAR(ball.Position().y, 0.75f, 0.01f);
+}
+
+// The top of a throw is slow, but not for long enough: the ball comes back down at every time scale.
+TEST_P(SleepClock, AThrownBallDoesNotFallAsleepAtTheTopOfItsFlight) {
+    RigidBody& ball = scene.Ball("Ball", {0.0f, 3.0f, 0.0f}, 0.25f);
+    ball.SetVelocity({0.0f, 4.0f, 0.0f});
+    const int steps = static_cast<int>(std::lround(1.2f / GetParam().step));  // simulated seconds
+    bool slept = false;
+    for (int i = 0; i < steps; ++i) {
+        scene.ScaledSteps(1);
+        slept = slept || ball.IsSleeping();
+    }
+    EXPECT_FALSE(slept);
+    EXPECT_LT(ball.Position().y, 1.5f) << "it fell past where it was thrown from";
+}
+
+// Asleep, a ball wakes when pushed or when another ball lands on it, at every time scale.
+TEST_P(SleepClock, ASleepingBallWakesWhenPushedOrHit) {
+    RigidBody& pushed = scene.Ball("Pushed", {-3.0f, 1.0f, 0.0f});
+    RigidBody& hit = scene.Ball("Hit", {3.0f, 1.0f, 0.0f});
+    RunFor(3.0f);
+    ASSERT_TRUE(pushed.IsSleeping());
+    ASSERT_TRUE(hit.IsSleeping());
+    pushed.AddForce({3.0f, 0.0f, 0.0f}, ForceMode::VelocityChange);
+    scene.Ball("Dropped", {3.3f, 3.0f, 0.0f});
+    const int steps = static_cast<int>(std::lround(1.0f / GetParam().step));  // one simulated second
+    bool pushedWoke = false;
+    bool hitWoke = false;
+    for (int i = 0; i < steps; ++i) {
+        scene.ScaledSteps(1);
+        pushedWoke = pushedWoke || !pushed.IsSleeping();
+        hitWoke = hitWoke || !hit.IsSleeping();
+    }
+    EXPECT_TRUE(pushedWoke);
+    EXPECT_TRUE(hitWoke);
+    EXPECT_GT(pushed.Position().x, -2.5f) << "and moves";
+    EXPECT_GT(std::abs(hit.Position().x - 3.0f), 0.05f) << "and moves";
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, SleepClock, ::testing::ValuesIn(ClockCases), testing_support::CaseName{});
+
 // Raises the platform it sits on by one unit per second, through its transform.
 class Lift : public platform::Behaviour {
 public:

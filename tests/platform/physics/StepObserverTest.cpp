@@ -19,11 +19,13 @@ public:
     std::vector<float> before;
     std::vector<float> after;
 
-    void BeforeBulletStep(btDiscreteDynamicsWorld& world, float step) override {
-        lengths.push_back(step);
+    void BeforeBulletStep(btDiscreteDynamicsWorld& world, const platform::BulletStep& step) override {
+        lengths.push_back(step.length);
         before.push_back(Height(world));
     }
-    void AfterBulletStep(btDiscreteDynamicsWorld& world, float) override { after.push_back(Height(world)); }
+    void AfterBulletStep(btDiscreteDynamicsWorld& world, const platform::BulletStep&) override {
+        after.push_back(Height(world));
+    }
 
 private:
     static float Height(btDiscreteDynamicsWorld& world) {
