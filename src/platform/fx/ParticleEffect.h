@@ -9,9 +9,9 @@
 #include "platform/core/ServiceMembership.h"
 #include "platform/data/FieldTraits.h"
 #include "platform/data/TypeRegistry.h"
-#include "platform/fx/ParticlePathFilter.h"
 #include "platform/math/Color.h"
 #include "platform/math/Math.h"
+#include "platform/physics/RayPathFilter.h"
 
 namespace platform {
 
@@ -189,7 +189,7 @@ private:
     std::vector<Particle> _particles;
     std::vector<Contact> _contacts;
     std::vector<std::pair<SceneObject*, SceneObject*>> _touched;  // NotifyContacts' list, kept for its buffer
-    ParticlePathFilter _nearPaths;  // which paths of the step are cast as rays
+    RayPathFilter _nearPaths;  // which paths of the step are cast as rays
     bool _emitting = false;
     double _emissionTime = 0.0;  // seconds since Play; counted only without a loop
     double _emissionDebt = 0.0;  // particles owed to the rate, below one

@@ -1,4 +1,4 @@
-#include "platform/fx/ParticlePathFilter.h"
+#include "platform/physics/RayPathFilter.h"
 
 #include <algorithm>
 #include <cmath>
@@ -27,13 +27,13 @@ Vec3 FromBullet(const btVector3& vector) {
 
 }  // namespace
 
-void ParticlePathFilter::Begin() {
+void RayPathFilter::Begin() {
     _count = 0;
     _anyPath = false;
     _all = false;
 }
 
-void ParticlePathFilter::Include(Vec3 from, Vec3 to) {
+void RayPathFilter::Include(Vec3 from, Vec3 to) {
     if (!Finite(from) || !Finite(to)) {
         _all = true;
         return;
@@ -44,7 +44,7 @@ void ParticlePathFilter::Include(Vec3 from, Vec3 to) {
     _anyPath = true;
 }
 
-void ParticlePathFilter::Gather(PhysicsWorld& world) {
+void RayPathFilter::Gather(PhysicsWorld& world) {
     if (_all || !_anyPath) {
         return;
     }
@@ -62,7 +62,7 @@ void ParticlePathFilter::Gather(PhysicsWorld& world) {
     Collect(tree->m_sets[1].m_root, near);
 }
 
-bool ParticlePathFilter::MayMeet(Vec3 from, Vec3 to) const {
+bool RayPathFilter::MayMeet(Vec3 from, Vec3 to) const {
     if (_all) {
         return true;
     }
@@ -75,7 +75,7 @@ bool ParticlePathFilter::MayMeet(Vec3 from, Vec3 to) const {
     return false;
 }
 
-void ParticlePathFilter::Collect(const btDbvtNode* node, const Box& near) {
+void RayPathFilter::Collect(const btDbvtNode* node, const Box& near) {
     if (node == nullptr || _all) {
         return;
     }
@@ -95,12 +95,12 @@ void ParticlePathFilter::Collect(const btDbvtNode* node, const Box& near) {
     _volumes[_count++] = {volume.low - Vec3(_pad), volume.high + Vec3(_pad)};
 }
 
-float ParticlePathFilter::Padding(Vec3 low, Vec3 high) {
+float RayPathFilter::Padding(Vec3 low, Vec3 high) {
     const Vec3 reach = glm::max(glm::abs(low), glm::abs(high));
     return AbsolutePadding + RelativePadding * std::max({reach.x, reach.y, reach.z});
 }
 
-bool ParticlePathFilter::Overlap(const Box& a, const Box& b) {
+bool RayPathFilter::Overlap(const Box& a, const Box& b) {
     return a.low.x <= b.high.x && a.high.x >= b.low.x && a.low.y <= b.high.y && a.high.y >= b.low.y &&
            a.low.z <= b.high.z && a.high.z >= b.low.z;
 }

@@ -11,7 +11,8 @@ namespace platform {
 
 class PhysicsWorld;
 
-// Tells which particle paths of one step may meet a collider, so that only those are cast as rays.
+// Tells which short ray paths of one step (the moves of a particle effect's particles) may meet a
+// collider, so that only those are cast as rays.
 //
 // A ray cast in the physics world walks the broadphase's trees and tests the shape of each leaf
 // whose volume its segment enters, and nothing else. A path whose box, padded against the rounding of
@@ -20,7 +21,7 @@ class PhysicsWorld;
 // (which change nothing in the world); each path of the group is then tested against those few. When the world's
 // broadphase is not a tree of volumes, when an endpoint is not finite, or when more volumes lie near
 // than the filter holds, every path counts as one that may meet something.
-class ParticlePathFilter {
+class RayPathFilter {
 public:
     // Leaf volumes held at once; a crowded neighbourhood casts every ray.
     static constexpr std::size_t MaxVolumes = 64;

@@ -4,17 +4,17 @@
 #include <limits>
 #include <vector>
 
-#include "platform/fx/ParticlePathFilter.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/RayPathFilter.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/physics/SphereCollider.h"
 #include "support/TestEngine.h"
 
 namespace {
 
-using platform::ParticlePathFilter;
+using platform::RayPathFilter;
 using platform::Vec3;
 using testing_support::TestEngine;
 
@@ -91,8 +91,8 @@ protected:
 // or one by one.
 TEST_F(Neighbourhood, EveryPathARayMeetsIsLetThroughAndMostPathsInTheOpenAreNot) {
     const std::vector<Segment> segments = Fan();
-    ParticlePathFilter together;
-    ParticlePathFilter alone;
+    RayPathFilter together;
+    RayPathFilter alone;
     std::size_t met = 0;
     std::size_t heldBackTogether = 0;
     std::size_t heldBackAlone = 0;
@@ -130,7 +130,7 @@ TEST_F(Neighbourhood, EveryPathARayMeetsIsLetThroughAndMostPathsInTheOpenAreNot)
 TEST_F(Neighbourhood, NonFiniteOrCrowdedNeighbourhoodsLetEveryPathThrough) {
     world.Frames(1);
     const Segment open{{0.0f, 4.0f, -6.0f}, {0.0f, 4.0f, -5.5f}};  // above the ground, away from all
-    ParticlePathFilter filter;
+    RayPathFilter filter;
     filter.Begin();
     filter.Include(open.from, open.to);
     filter.Gather(physics);
@@ -142,8 +142,8 @@ TEST_F(Neighbourhood, NonFiniteOrCrowdedNeighbourhoodsLetEveryPathThrough) {
     filter.Gather(physics);
     EXPECT_TRUE(filter.MayMeet(open.from, open.to));
 
-    for (std::size_t i = 0; i <= ParticlePathFilter::MaxVolumes; ++i) {
-        const float x = -6.0f + 12.0f * static_cast<float>(i) / static_cast<float>(ParticlePathFilter::MaxVolumes);
+    for (std::size_t i = 0; i <= RayPathFilter::MaxVolumes; ++i) {
+        const float x = -6.0f + 12.0f * static_cast<float>(i) / static_cast<float>(RayPathFilter::MaxVolumes);
         Place("Pebble", {x, 0.05f, 6.5f}, {0.1f, 0.1f, 0.1f}).AddComponent<platform::BoxCollider>();
     }
     world.Frames(1);
