@@ -5,6 +5,10 @@
 // frames a second of each and the canvas's drawing buffer.
 //
 //   node bench/page-fps.mjs [BUILD_FOLDER]      default: build-web/ (scripts/web.sh --build-only)
+//   STILLSHOT_UNCAPPED=1 node bench/page-fps.mjs
+//       frames are not held to the display's 60 a second: how many the GPU process can draw, a
+//       figure that still moves where the capped one sits at 60 or jumps between vsync steps
+//   taskset -c 0,1 node bench/page-fps.mjs      the browser confined to two cores
 //
 // Needs tests/web's packages (npm ci there) and /usr/bin/chromium.
 import { createRequire } from "node:module";
@@ -49,7 +53,8 @@ const server = await serve(buildFolder);
 const browser = await puppeteer.launch({
   executablePath: process.env.STILLSHOT_CHROMIUM ?? "/usr/bin/chromium",
   headless: true,
-  args: ["--no-sandbox", "--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--ignore-gpu-blocklist"],
+  args: ["--no-sandbox", "--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--ignore-gpu-blocklist",
+         ...(process.env.STILLSHOT_UNCAPPED ? ["--disable-gpu-vsync", "--disable-frame-rate-limit"] : [])],
 });
 try {
   const page = await browser.newPage();

@@ -168,6 +168,47 @@ TEST(FrameRenderer, TheVignetteAtFullWeightDarkensTheCornersAndLeavesTheCentre) 
     EXPECT_TRUE(Near(PixelAt(full, centre), PixelAt(none, centre)));
 }
 
+// The fixture's vignette: black, intensity 0.5, smoothness 0.3. Each pixel moves toward black by
+// the weight of its centre's distance from the screen's centre, and the middle, where the weight is
+// 0, is left exactly as it was: the vignette is drawn only over the ring it can change, which must
+// still reach every pixel whose weight is above 0, the corners included. (The UI, drawn over the
+// vignette, is put away.)
+TEST(FrameRenderer, TheVignetteDarkensEveryPixelByItsDistanceFromTheCentre) {
+    SceneEngine scene("Shapes.json");
+    scene.Find("Canvas").SetActive(false);
+    scene.Frames(1);
+    auto* volume = scene.Find("Volume").GetComponent<platform::PostProcessVolume>();
+    volume->SetWeight(0.0f);
+    const Screenshot none = scene.Render();
+    const float width = static_cast<float>(none.Width());
+    const float height = static_cast<float>(none.Height());
+    for (const float weight : {0.3f, 0.7f, 1.0f}) {
+        SCOPED_TRACE("weight " + std::to_string(weight));
+        volume->SetWeight(weight);
+        const Screenshot shot = scene.Render();
+        const float inner = 1.0f - volume->VignetteStrength();
+        int wrong = 0;
+        int untouched = 0;
+        for (int y = 0; y < shot.Height(); ++y) {
+            for (int x = 0; x < shot.Width(); ++x) {
+                const Vec2 fromCentre{(static_cast<float>(x) + 0.5f) / width - 0.5f,
+                                      (static_cast<float>(y) + 0.5f) / height - 0.5f};
+                const float r = glm::length(fromCentre) / glm::length(Vec2(0.5f));
+                const float t = std::clamp((r - inner) / 0.3f, 0.0f, 1.0f);
+                const float amount = t * t * (3.0f - 2.0f * t);
+                const Color before = none.At(x, y);
+                const Color expected{before.r * (1.0f - amount), before.g * (1.0f - amount),
+                                     before.b * (1.0f - amount), 1.0f};
+                wrong += Near(shot.At(x, y), expected, 2.5f / 255.0f) ? 0 : 1;
+                untouched += amount == 0.0f ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(wrong, 0);
+        EXPECT_GT(untouched, 0);
+        EXPECT_LT(untouched, shot.Width() * shot.Height());
+    }
+}
+
 TEST(FrameRenderer, CamerasDrawInDepthOrderEachWithItsClearAndLayers) {
     // The weapon camera (depth 1) clears only depth, so its box shows over the world camera's wall
     // although it stands behind it; the disabled camera's green never shows.
