@@ -94,34 +94,35 @@ void LoadContext::ResolveReferences(std::size_t first) {
     _pending.erase(_pending.begin() + kept, _pending.end());
 }
 
+// The text is taken apart in views: a reference that resolves builds no string.
 void LoadContext::Resolve(const PendingReference& reference) {
     auto fail = [&](const std::string& reason) { _errors.Add(reference.file, reference.path, reason); };
-    const std::string body = reference.text.substr(1);
+    const std::string_view body = std::string_view(reference.text).substr(1);
     const std::size_t colon = body.find(':');
-    const std::string objectPart = body.substr(0, colon);
-    const std::string typeName = colon == std::string::npos ? "" : body.substr(colon + 1);
+    const std::string_view objectPart = body.substr(0, colon);
+    const std::string_view typeName = colon == std::string_view::npos ? std::string_view() : body.substr(colon + 1);
     const std::size_t slash = objectPart.find('/');
-    const std::string id = objectPart.substr(0, slash);
+    const std::string_view id = objectPart.substr(0, slash);
     const auto found = reference.scope->objects.find(id);
     if (found == reference.scope->objects.end()) {
-        fail("reference '" + reference.text + "': no object with id '" + id + "'");
+        fail("reference '" + reference.text + "': no object with id '" + std::string(id) + "'");
         return;
     }
     SceneObject* object = found->second;
-    if (slash != std::string::npos) {
+    if (slash != std::string_view::npos) {
         Transform* below = object->GetTransform().Find(objectPart.substr(slash + 1));
         if (below == nullptr) {
-            fail("reference '" + reference.text + "': '" + id + "' has no descendant '" +
-                 objectPart.substr(slash + 1) + "'");
+            fail("reference '" + reference.text + "': '" + std::string(id) + "' has no descendant '" +
+                 std::string(objectPart.substr(slash + 1)) + "'");
             return;
         }
         object = &below->Object();
     }
     Component* named = nullptr;
-    if (colon != std::string::npos) {
+    if (colon != std::string_view::npos) {
         const TypeInfo* type = _types->Find(typeName);
         if (type == nullptr) {
-            fail("reference '" + reference.text + "': unknown component type '" + typeName + "'");
+            fail("reference '" + reference.text + "': unknown component type '" + std::string(typeName) + "'");
             return;
         }
         for (const auto& component : object->Components()) {
@@ -131,7 +132,7 @@ void LoadContext::Resolve(const PendingReference& reference) {
             }
         }
         if (named == nullptr) {
-            fail("reference '" + reference.text + "': object '" + object->Path() + "' has no " + typeName);
+            fail("reference '" + reference.text + "': object '" + object->Path() + "' has no " + std::string(typeName));
             return;
         }
     }

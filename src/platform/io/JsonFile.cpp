@@ -204,6 +204,7 @@ private:
     // of ten up to 1e22 rounds once, to the same double strtod gives.
     static constexpr int ExactDigits = 15;
     static constexpr int ExactPowers = 22;
+    static constexpr std::size_t SmallList = 4;
 
     void SkipSpace() {
         while (_at != _end && (*_at == ' ' || *_at == '\n' || *_at == '\r' || *_at == '\t')) {
@@ -275,6 +276,11 @@ private:
 
     static Json* Element(Json& array) {
         auto& elements = array.get_ref<Json::array_t&>();
+        // Most authored lists are vectors, rotations and colours: room for four at once spares
+        // them the growth from one to two to four elements.
+        if (elements.empty()) {
+            elements.reserve(SmallList);
+        }
         elements.emplace_back();
         return &elements.back();
     }
