@@ -43,24 +43,34 @@ void LoadContext::Error(std::string reason) const { _errors.Add(CurrentFile(), C
 // Built for every deferred reference, not only for errors: appended in place, one allocation.
 std::string LoadContext::CurrentPath() const {
     std::size_t length = 0;
-    for (const std::string& segment : _path) {
-        length += 1 + segment.size();
+    for (const PathSegment& segment : _path) {
+        length += 1 + (segment.isIndex ? 20 : segment.key.size());
     }
     std::string path;
     path.reserve(length);
-    for (const std::string& segment : _path) {
+    for (const PathSegment& segment : _path) {
         path += '/';
-        if (segment.find_first_of("~/") == std::string::npos) {
-            path += segment;
+        if (segment.isIndex) {
+            path += std::to_string(segment.index);
+        } else if (segment.key.find_first_of("~/") == std::string_view::npos) {
+            path += segment.key;
         } else {
-            path += EscapePointerSegment(segment);
+            path += EscapePointerSegment(segment.key);
         }
     }
     return path;
 }
 
-LoadContext::PathStep::PathStep(LoadContext& context, std::string segment) : _context(context) {
-    _context._path.push_back(std::move(segment));
+LoadContext::PathStep::PathStep(LoadContext& context, std::string_view key) : _context(context) {
+    _context._path.push_back({key});
+}
+
+LoadContext::PathStep::PathStep(LoadContext& context, std::string&& key) : _context(context), _kept(std::move(key)) {
+    _context._path.push_back({_kept});
+}
+
+LoadContext::PathStep::PathStep(LoadContext& context, std::size_t index) : _context(context) {
+    _context._path.push_back({{}, index, true});
 }
 
 LoadContext::PathStep::~PathStep() { _context._path.pop_back(); }

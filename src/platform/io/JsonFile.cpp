@@ -521,7 +521,7 @@ std::optional<Json> ReadJsonFile(const std::filesystem::path& file, const std::s
     return ParseJson(text, displayName, errors);
 }
 
-std::string EscapePointerSegment(const std::string& segment) {
+std::string EscapePointerSegment(std::string_view segment) {
     std::string escaped;
     for (const char c : segment) {
         if (c == '~') {
