@@ -8,12 +8,22 @@
 
 namespace platform {
 
+namespace {
+
+// A scene's places run about a dozen steps deep (objects, children, components, a field, an index):
+// room for them from the start, so that entering a step never grows the list.
+constexpr std::size_t TypicalDepth = 16;
+
+}  // namespace
+
 LoadContext::LoadContext(TypeRegistry& types, AssetLibrary& assets, std::string file, LoadErrors& errors)
     : _types(&types),
       _assets(&assets),
       _errors(errors),
       _files{std::move(file)},
-      _scope(std::make_shared<IdScope>()) {}
+      _scope(std::make_shared<IdScope>()) {
+    _path.reserve(TypicalDepth);
+}
 
 LoadContext::LoadContext(AssetLibrary& assets, std::string file, LoadErrors& errors)
     : _noTypes(std::make_unique<TypeRegistry>()),
@@ -21,7 +31,9 @@ LoadContext::LoadContext(AssetLibrary& assets, std::string file, LoadErrors& err
       _assets(&assets),
       _errors(errors),
       _files{std::move(file)},
-      _scope(std::make_shared<IdScope>()) {}
+      _scope(std::make_shared<IdScope>()) {
+    _path.reserve(TypicalDepth);
+}
 
 LoadContext::LoadContext(std::string file, LoadErrors& errors)
     : _noTypes(std::make_unique<TypeRegistry>()),
@@ -29,7 +41,9 @@ LoadContext::LoadContext(std::string file, LoadErrors& errors)
       _assets(nullptr),
       _errors(errors),
       _files{std::move(file)},
-      _scope(std::make_shared<IdScope>()) {}
+      _scope(std::make_shared<IdScope>()) {
+    _path.reserve(TypicalDepth);
+}
 
 LoadContext::~LoadContext() = default;
 
@@ -79,6 +93,7 @@ LoadContext::FileStep::FileStep(LoadContext& context, std::string file, std::sha
     : _context(context), _savedPath(std::move(context._path)), _savedScope(context._scope) {
     _context._files.push_back(std::move(file));
     _context._path.clear();
+    _context._path.reserve(TypicalDepth);
     _context._scope = std::move(scope);
 }
 
