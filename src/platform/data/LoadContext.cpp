@@ -8,12 +8,22 @@
 
 namespace platform {
 
+namespace {
+
+// A scene's places run about a dozen steps deep (objects, children, components, a field, an index):
+// room for them from the start, so that entering a step never grows the list.
+constexpr std::size_t TypicalDepth = 16;
+
+}  // namespace
+
 LoadContext::LoadContext(TypeRegistry& types, AssetLibrary& assets, std::string file, LoadErrors& errors)
     : _types(&types),
       _assets(&assets),
       _errors(errors),
       _files{std::move(file)},
-      _scope(std::make_shared<IdScope>()) {}
+      _scope(std::make_shared<IdScope>()) {
+    _path.reserve(TypicalDepth);
+}
 
 LoadContext::LoadContext(AssetLibrary& assets, std::string file, LoadErrors& errors)
     : _noTypes(std::make_unique<TypeRegistry>()),
@@ -21,7 +31,9 @@ LoadContext::LoadContext(AssetLibrary& assets, std::string file, LoadErrors& err
       _assets(&assets),
       _errors(errors),
       _files{std::move(file)},
-      _scope(std::make_shared<IdScope>()) {}
+      _scope(std::make_shared<IdScope>()) {
+    _path.reserve(TypicalDepth);
+}
 
 LoadContext::LoadContext(std::string file, LoadErrors& errors)
     : _noTypes(std::make_unique<TypeRegistry>()),
@@ -29,7 +41,9 @@ LoadContext::LoadContext(std::string file, LoadErrors& errors)
       _assets(nullptr),
       _errors(errors),
       _files{std::move(file)},
-      _scope(std::make_shared<IdScope>()) {}
+      _scope(std::make_shared<IdScope>()) {
+    _path.reserve(TypicalDepth);
+}
 
 LoadContext::~LoadContext() = default;
 
@@ -43,24 +57,34 @@ void LoadContext::Error(std::string reason) const { _errors.Add(CurrentFile(), C
 // Built for every deferred reference, not only for errors: appended in place, one allocation.
 std::string LoadContext::CurrentPath() const {
     std::size_t length = 0;
-    for (const std::string& segment : _path) {
-        length += 1 + segment.size();
+    for (const PathSegment& segment : _path) {
+        length += 1 + (segment.isIndex ? 20 : segment.key.size());
     }
     std::string path;
     path.reserve(length);
-    for (const std::string& segment : _path) {
+    for (const PathSegment& segment : _path) {
         path += '/';
-        if (segment.find_first_of("~/") == std::string::npos) {
-            path += segment;
+        if (segment.isIndex) {
+            path += std::to_string(segment.index);
+        } else if (segment.key.find_first_of("~/") == std::string_view::npos) {
+            path += segment.key;
         } else {
-            path += EscapePointerSegment(segment);
+            path += EscapePointerSegment(segment.key);
         }
     }
     return path;
 }
 
-LoadContext::PathStep::PathStep(LoadContext& context, std::string segment) : _context(context) {
-    _context._path.push_back(std::move(segment));
+LoadContext::PathStep::PathStep(LoadContext& context, std::string_view key) : _context(context) {
+    _context._path.push_back({key});
+}
+
+LoadContext::PathStep::PathStep(LoadContext& context, std::string&& key) : _context(context), _kept(std::move(key)) {
+    _context._path.push_back({_kept});
+}
+
+LoadContext::PathStep::PathStep(LoadContext& context, std::size_t index) : _context(context) {
+    _context._path.push_back({{}, index, true});
 }
 
 LoadContext::PathStep::~PathStep() { _context._path.pop_back(); }
@@ -69,6 +93,7 @@ LoadContext::FileStep::FileStep(LoadContext& context, std::string file, std::sha
     : _context(context), _savedPath(std::move(context._path)), _savedScope(context._scope) {
     _context._files.push_back(std::move(file));
     _context._path.clear();
+    _context._path.reserve(TypicalDepth);
     _context._scope = std::move(scope);
 }
 
@@ -94,34 +119,35 @@ void LoadContext::ResolveReferences(std::size_t first) {
     _pending.erase(_pending.begin() + kept, _pending.end());
 }
 
+// The text is taken apart in views: a reference that resolves builds no string.
 void LoadContext::Resolve(const PendingReference& reference) {
     auto fail = [&](const std::string& reason) { _errors.Add(reference.file, reference.path, reason); };
-    const std::string body = reference.text.substr(1);
+    const std::string_view body = std::string_view(reference.text).substr(1);
     const std::size_t colon = body.find(':');
-    const std::string objectPart = body.substr(0, colon);
-    const std::string typeName = colon == std::string::npos ? "" : body.substr(colon + 1);
+    const std::string_view objectPart = body.substr(0, colon);
+    const std::string_view typeName = colon == std::string_view::npos ? std::string_view() : body.substr(colon + 1);
     const std::size_t slash = objectPart.find('/');
-    const std::string id = objectPart.substr(0, slash);
+    const std::string_view id = objectPart.substr(0, slash);
     const auto found = reference.scope->objects.find(id);
     if (found == reference.scope->objects.end()) {
-        fail("reference '" + reference.text + "': no object with id '" + id + "'");
+        fail("reference '" + reference.text + "': no object with id '" + std::string(id) + "'");
         return;
     }
     SceneObject* object = found->second;
-    if (slash != std::string::npos) {
+    if (slash != std::string_view::npos) {
         Transform* below = object->GetTransform().Find(objectPart.substr(slash + 1));
         if (below == nullptr) {
-            fail("reference '" + reference.text + "': '" + id + "' has no descendant '" +
-                 objectPart.substr(slash + 1) + "'");
+            fail("reference '" + reference.text + "': '" + std::string(id) + "' has no descendant '" +
+                 std::string(objectPart.substr(slash + 1)) + "'");
             return;
         }
         object = &below->Object();
     }
     Component* named = nullptr;
-    if (colon != std::string::npos) {
+    if (colon != std::string_view::npos) {
         const TypeInfo* type = _types->Find(typeName);
         if (type == nullptr) {
-            fail("reference '" + reference.text + "': unknown component type '" + typeName + "'");
+            fail("reference '" + reference.text + "': unknown component type '" + std::string(typeName) + "'");
             return;
         }
         for (const auto& component : object->Components()) {
@@ -131,7 +157,7 @@ void LoadContext::Resolve(const PendingReference& reference) {
             }
         }
         if (named == nullptr) {
-            fail("reference '" + reference.text + "': object '" + object->Path() + "' has no " + typeName);
+            fail("reference '" + reference.text + "': object '" + object->Path() + "' has no " + std::string(typeName));
             return;
         }
     }

@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/io/JsonFile.h"
@@ -28,6 +29,14 @@ using ReferenceBinder = std::function<bool(SceneObject& object, Component* named
 
 // Where a load is (file and JSON pointer), the errors so far and the references still to resolve.
 class LoadContext {
+    // One step of the JSON pointer; its text is built only when a place is asked for (an error, a
+    // deferred reference), so that entering a key copies nothing.
+    struct PathSegment {
+        std::string_view key;
+        std::size_t index = 0;
+        bool isIndex = false;
+    };
+
 public:
     LoadContext(TypeRegistry& types, AssetLibrary& assets, std::string file, LoadErrors& errors);
     // For assets that name no component type and hold no references (materials, animation sets).
@@ -47,19 +56,27 @@ public:
     std::string CurrentPath() const;
     const std::string& CurrentFile() const { return _files.back(); }
 
-    // RAII steps into a key or index of the JSON pointer, or into another file (a template).
+    // RAII steps into a key or index of the JSON pointer, or into another file (a template). A key
+    // given as a view or an lvalue string is borrowed: it must outlive the step, as the keys of the
+    // document being read and the names in the code do. A temporary string is kept by the step.
     class PathStep {
     public:
-        PathStep(LoadContext& context, std::string segment);
+        PathStep(LoadContext& context, std::string_view key);
+        PathStep(LoadContext& context, std::string&& key);
+        PathStep(LoadContext& context, std::size_t index);
         ~PathStep();
         PathStep(const PathStep&) = delete;
         PathStep& operator=(const PathStep&) = delete;
 
     private:
         LoadContext& _context;
+        std::string _kept;
     };
-    PathStep Enter(std::string_view key) { return PathStep(*this, std::string(key)); }
-    PathStep Enter(std::size_t index) { return PathStep(*this, std::to_string(index)); }
+    PathStep Enter(std::string_view key) { return PathStep(*this, key); }
+    PathStep Enter(const std::string& key) { return PathStep(*this, std::string_view(key)); }
+    PathStep Enter(std::string&& key) { return PathStep(*this, std::move(key)); }
+    PathStep Enter(const char* key) { return PathStep(*this, std::string_view(key)); }
+    PathStep Enter(std::size_t index) { return PathStep(*this, index); }
 
     class FileStep {
     public:
@@ -70,7 +87,7 @@ public:
 
     private:
         LoadContext& _context;
-        std::vector<std::string> _savedPath;
+        std::vector<PathSegment> _savedPath;
         std::shared_ptr<IdScope> _savedScope;
     };
 
@@ -102,7 +119,7 @@ private:
     AssetLibrary* _assets;
     LoadErrors& _errors;
     std::vector<std::string> _files;
-    std::vector<std::string> _path;
+    std::vector<PathSegment> _path;
     std::shared_ptr<IdScope> _scope;
     std::vector<PendingReference> _pending;
 };

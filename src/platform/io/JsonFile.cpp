@@ -1,5 +1,9 @@
 #include "platform/io/JsonFile.h"
 
+#include <cerrno>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <fstream>
 #include <vector>
 
@@ -158,10 +162,334 @@ private:
     bool _sound = true;
 };
 
+
+// Reads well-formed JSON in place and builds the same document as the library's parser, value type
+// for value type, several times faster: it scans the text itself, where the library copies every
+// character into a token buffer first. It reads only the plain, common subset and gives up at
+// anything else: a syntax error, a key given twice, a number beyond a double, nesting beyond
+// MaxJsonNesting, a "\u" escape or a byte above 0x7F (UTF-8 to validate). Then the checking parser
+// reads the text again, from the start, and reports or accepts it as it always did.
+class PlainJsonReader {
+public:
+    explicit PlainJsonReader(const std::string& text) : _at(text.data()), _end(text.data() + text.size()) {}
+
+    // False when the text is not of the plain subset; `document` is then partly built.
+    bool Read(Json& document) {
+        Json* slot = &document;
+        while (slot != nullptr) {
+            SkipSpace();
+            if (_at == _end) {
+                return false;
+            }
+            if (*_at == '{' || *_at == '[') {
+                if (!Open(slot)) {
+                    return false;
+                }
+                if (slot != nullptr) {
+                    continue;
+                }
+            } else if (!Scalar(*slot)) {
+                return false;
+            }
+            if (!Following(slot)) {
+                return false;
+            }
+        }
+        SkipSpace();
+        return _at == _end;
+    }
+
+private:
+    // Exactly representable in a double: a decimal of at most this many digits times or over a power
+    // of ten up to 1e22 rounds once, to the same double strtod gives.
+    static constexpr int ExactDigits = 15;
+    static constexpr int ExactPowers = 22;
+    static constexpr std::size_t SmallList = 4;
+
+    void SkipSpace() {
+        while (_at != _end && (*_at == ' ' || *_at == '\n' || *_at == '\r' || *_at == '\t')) {
+            ++_at;
+        }
+    }
+
+    bool Take(char expected) {
+        if (_at != _end && *_at == expected) {
+            ++_at;
+            return true;
+        }
+        return false;
+    }
+
+    // An object or array begins in `slot`; `slot` becomes the place of its first value, or nullptr
+    // when it is empty and closed at once (the caller then goes on after it).
+    bool Open(Json*& slot) {
+        if (_open.size() >= MaxJsonNesting) {
+            return false;
+        }
+        const bool object = *_at++ == '{';
+        *slot = Json(object ? Json::value_t::object : Json::value_t::array);
+        _open.push_back(slot);
+        SkipSpace();
+        if (Take(object ? '}' : ']')) {
+            _open.pop_back();
+            slot = nullptr;
+            return true;
+        }
+        slot = object ? Member(*_open.back()) : Element(*_open.back());
+        return slot != nullptr;
+    }
+
+    // After a complete value: closes the objects and arrays that end here and finds the place of the
+    // next value; nullptr once the document is complete.
+    bool Following(Json*& slot) {
+        while (!_open.empty()) {
+            SkipSpace();
+            Json& container = *_open.back();
+            const bool object = container.is_object();
+            if (Take(',')) {
+                slot = object ? Member(container) : Element(container);
+                return slot != nullptr;
+            }
+            if (!Take(object ? '}' : ']')) {
+                return false;
+            }
+            _open.pop_back();
+        }
+        slot = nullptr;
+        return true;
+    }
+
+    // The key and colon of the next member; nullptr when malformed or given twice.
+    Json* Member(Json& object) {
+        SkipSpace();
+        std::string key;
+        if (!Take('"') || !String(key)) {
+            return nullptr;
+        }
+        SkipSpace();
+        if (!Take(':')) {
+            return nullptr;
+        }
+        const auto [member, fresh] = object.get_ref<Json::object_t&>().try_emplace(std::move(key));
+        return fresh ? &member->second : nullptr;
+    }
+
+    static Json* Element(Json& array) {
+        auto& elements = array.get_ref<Json::array_t&>();
+        // Most authored lists are vectors, rotations and colours: room for four at once spares
+        // them the growth from one to two to four elements.
+        if (elements.empty()) {
+            elements.reserve(SmallList);
+        }
+        elements.emplace_back();
+        return &elements.back();
+    }
+
+    bool Scalar(Json& slot) {
+        const char first = *_at;
+        if (first == '"') {
+            ++_at;
+            std::string text;
+            if (!String(text)) {
+                return false;
+            }
+            slot = Json(std::move(text));
+            return true;
+        }
+        if (first == '-' || (first >= '0' && first <= '9')) {
+            return Number(slot);
+        }
+        return Word("true", Json(true), slot) || Word("false", Json(false), slot) || Word("null", Json(nullptr), slot);
+    }
+
+    bool Word(std::string_view word, Json value, Json& slot) {
+        if (static_cast<std::size_t>(_end - _at) < word.size() || std::string_view(_at, word.size()) != word) {
+            return false;
+        }
+        _at += word.size();
+        slot = std::move(value);
+        return true;
+    }
+
+    // The rest of a string after its opening quote, up to and past the closing one.
+    bool String(std::string& out) {
+        const char* run = _at;
+        while (_at != _end) {
+            const auto c = static_cast<unsigned char>(*_at);
+            if (c == '"') {
+                out.append(run, _at);
+                ++_at;
+                return true;
+            }
+            if (c < 0x20 || c > 0x7F) {
+                return false;
+            }
+            if (c != '\\') {
+                ++_at;
+                continue;
+            }
+            out.append(run, _at);
+            if (++_at == _end || !Escape(*_at, out)) {
+                return false;
+            }
+            run = ++_at;
+        }
+        return false;
+    }
+
+    static bool Escape(char code, std::string& out) {
+        switch (code) {
+            case '"':
+            case '\\':
+            case '/':
+                out += code;
+                return true;
+            case 'b':
+                out += '\b';
+                return true;
+            case 'f':
+                out += '\f';
+                return true;
+            case 'n':
+                out += '\n';
+                return true;
+            case 'r':
+                out += '\r';
+                return true;
+            case 't':
+                out += '\t';
+                return true;
+            default:
+                return false;
+        }
+    }
+
+    // A number as the library reads it: a whole number without a sign is unsigned, one with a minus
+    // sign signed, each falling back to a double beyond 64 bits; every other number is a double.
+    bool Number(Json& slot) {
+        const char* start = _at;
+        const bool negative = Take('-');
+        std::uint64_t digits = 0;
+        int significant = 0;
+        const char* wholeStart = _at;
+        if (!Digits(digits, significant)) {
+            return false;
+        }
+        if (*wholeStart == '0' && _at - wholeStart > 1) {
+            return false;
+        }
+        int scale = 0;
+        bool whole = true;
+        if (Take('.')) {
+            whole = false;
+            const char* fraction = _at;
+            if (!Digits(digits, significant)) {
+                return false;
+            }
+            scale -= static_cast<int>(_at - fraction);
+        }
+        if (_at != _end && (*_at == 'e' || *_at == 'E')) {
+            whole = false;
+            ++_at;
+            const bool below = Take('-');
+            if (!below) {
+                Take('+');
+            }
+            std::uint64_t exponent = 0;
+            int exponentDigits = 0;
+            if (!Digits(exponent, exponentDigits)) {
+                return false;
+            }
+            // Beyond the exact range strtod decides; the clamp only keeps the arithmetic in range.
+            const int magnitude = exponentDigits > 4 ? 99999 : static_cast<int>(exponent);
+            scale += below ? -magnitude : magnitude;
+        }
+        if (whole) {
+            return Whole(start, negative, digits, significant, slot);
+        }
+        return Fraction(start, negative, digits, significant, scale, slot);
+    }
+
+    // One or more decimal digits, accumulated into `value` while they fit exactly; `count` counts
+    // every digit after the leading zeros.
+    bool Digits(std::uint64_t& value, int& count) {
+        const char* first = _at;
+        while (_at != _end && *_at >= '0' && *_at <= '9') {
+            if (count > 0 || *_at != '0') {
+                ++count;
+            }
+            if (count <= 19) {
+                value = value * 10 + static_cast<std::uint64_t>(*_at - '0');
+            }
+            ++_at;
+        }
+        return _at != first;
+    }
+
+    bool Whole(const char* start, bool negative, std::uint64_t digits, int significant, Json& slot) {
+        if (significant <= 18) {
+            slot = negative ? Json(-static_cast<std::int64_t>(digits)) : Json(digits);
+            return true;
+        }
+        const std::string token(start, _at);
+        char* stop = nullptr;
+        errno = 0;
+        if (negative) {
+            const long long value = std::strtoll(token.c_str(), &stop, 10);
+            if (errno == 0) {
+                slot = Json(static_cast<std::int64_t>(value));
+                return true;
+            }
+        } else {
+            const unsigned long long value = std::strtoull(token.c_str(), &stop, 10);
+            if (errno == 0) {
+                slot = Json(static_cast<std::uint64_t>(value));
+                return true;
+            }
+        }
+        return Converted(token, slot);
+    }
+
+    bool Fraction(const char* start, bool negative, std::uint64_t digits, int significant, int scale, Json& slot) {
+        static constexpr double Powers[ExactPowers + 1] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                           1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                                           1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+        if (significant <= ExactDigits && scale >= -ExactPowers && scale <= ExactPowers) {
+            const auto mantissa = static_cast<double>(digits);
+            const double value = scale < 0 ? mantissa / Powers[-scale] : mantissa * Powers[scale];
+            slot = Json(negative ? -value : value);
+            return true;
+        }
+        return Converted(std::string(start, _at), slot);
+    }
+
+    // The C library's conversion, as the library's parser does it; an infinite result (a number
+    // beyond a double) is left to the checking parser to report.
+    static bool Converted(const std::string& token, Json& slot) {
+        char* stop = nullptr;
+        const double value = std::strtod(token.c_str(), &stop);
+        if (stop != token.c_str() + token.size() || !std::isfinite(value)) {
+            return false;
+        }
+        slot = Json(value);
+        return true;
+    }
+
+    const char* _at;
+    const char* _end;
+    // The objects and arrays being filled, outermost first. Their elements never move while they are
+    // open (arrays only grow at their end, map nodes stay put), so the pointers hold.
+    std::vector<Json*> _open;
+};
+
 }  // namespace
 
 std::optional<Json> ParseJson(const std::string& text, const std::string& displayName, LoadErrors& errors) {
     Json document;
+    if (PlainJsonReader(text).Read(document)) {
+        return document;
+    }
+    document = Json();
     CheckingParser parser(document, text, displayName, errors);
     const bool parsed = Json::sax_parse(text, &parser);
     if (!parsed || !parser.Sound()) {
@@ -193,7 +521,7 @@ std::optional<Json> ReadJsonFile(const std::filesystem::path& file, const std::s
     return ParseJson(text, displayName, errors);
 }
 
-std::string EscapePointerSegment(const std::string& segment) {
+std::string EscapePointerSegment(std::string_view segment) {
     std::string escaped;
     for (const char c : segment) {
         if (c == '~') {

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
 
@@ -26,7 +27,7 @@ std::optional<Json> ReadJsonFile(const std::filesystem::path& file, const std::s
 std::optional<Json> ParseJson(const std::string& text, const std::string& displayName, LoadErrors& errors);
 
 // One key or index as a segment of a JSON pointer: '~' → "~0", '/' → "~1".
-std::string EscapePointerSegment(const std::string& segment);
+std::string EscapePointerSegment(std::string_view segment);
 
 // A short description of a JSON value's type for messages ("a string", "an array").
 std::string DescribeJsonType(const Json& value);

@@ -1,6 +1,8 @@
 #include "platform/data/JsonReader.h"
 
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <gmock/gmock.h>
@@ -43,6 +45,30 @@ TEST(JsonReader, CheckKeysReportsTheMissingAndTheUnknownAtTheirPlace) {
         EXPECT_EQ(CheckKeys(Json::parse(c.text), {"length"}, {"loop", "speed"}, context, "a clip"), c.sound);
         EXPECT_THAT(Lines(errors), ElementsAreArray(c.lines));
     }
+}
+
+TEST(LoadContext, PlacesJoinKeysIndicesAndKeptTemporaries) {
+    LoadErrors errors;
+    LoadContext context("scene.json", errors);
+    {
+        auto objects = context.Enter("objects");
+        auto item = context.Enter(std::size_t{12});
+        // A temporary key longer than a string keeps in place: the step must hold its own copy.
+        auto temporary = context.Enter(std::string("a key much longer than any short string") + "/~");
+        context.Error("first");
+        {
+            auto other = context.Enter(std::string_view("inner"));
+            context.Error("second");
+        }
+        LoadContext::FileStep file(context, "templates/Enemy.json", std::make_shared<IdScope>());
+        auto root = context.Enter("root");
+        context.Error("third");
+    }
+    context.Error("fourth");
+    EXPECT_THAT(Lines(errors),
+                ElementsAreArray({"scene.json: /objects/12/a key much longer than any short string~1~0: first",
+                                  "scene.json: /objects/12/a key much longer than any short string~1~0/inner: second",
+                                  "templates/Enemy.json: /root: third", "scene.json: fourth"}));
 }
 
 TEST(JsonReader, ReadersReadThroughFieldTraitsAndKeepTheValueOnAFault) {

@@ -1,5 +1,9 @@
 #include "platform/io/JsonFile.h"
 
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -66,6 +70,89 @@ TEST(JsonFile, KeysGivenTwiceAndNumbersBeyondADoubleAreReportedAtTheirPlace) {
     const auto same = ParseJson(R"({"a": {"k": 1}, "b": {"k": [1e308, 2]}})", "scenes/Good.json", errors);
     ASSERT_TRUE(same.has_value()) << errors.Format();
     EXPECT_EQ((*same)["b"]["k"][1], 2) << "the same key in different objects is no repetition";
+}
+
+// The same document, value type for value type: the library's own equality takes 1, 1u and 1.0 for
+// one another, and a double's bits must match too (a negative zero, the last digit of a rounding).
+void ExpectSameDocument(const Json& read, const Json& expected, const std::string& place = "") {
+    ASSERT_EQ(read.type(), expected.type()) << "at '" << place << "'";
+    if (expected.is_object()) {
+        ASSERT_EQ(read.size(), expected.size()) << "at '" << place << "'";
+        for (auto item = expected.begin(); item != expected.end(); ++item) {
+            ASSERT_TRUE(read.contains(item.key())) << "at '" << place << "/" << item.key() << "'";
+            ExpectSameDocument(read[item.key()], item.value(), place + "/" + item.key());
+        }
+    } else if (expected.is_array()) {
+        ASSERT_EQ(read.size(), expected.size()) << "at '" << place << "'";
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+            ExpectSameDocument(read[i], expected[i], place + "/" + std::to_string(i));
+        }
+    } else if (expected.is_number_float()) {
+        const double a = read.get<double>();
+        const double b = expected.get<double>();
+        EXPECT_EQ(std::memcmp(&a, &b, sizeof a), 0) << "at '" << place << "': " << a << " against " << b;
+    } else {
+        EXPECT_EQ(read, expected) << "at '" << place << "'";
+    }
+}
+
+TEST(JsonFile, ReadsEveryKindOfValueAsTheLibraryDoes) {
+    const std::vector<std::string> texts = {
+        R"({"a": 1, "b": [true, false, null], "c": {"d": "e"}, "": [], "f": {}})",
+        "  [0, -0, 7, -7, 18446744073709551615, 18446744073709551616, -9223372036854775808,"
+        " -9223372036854775809, 123456789012345678, 1234567890123456789]\r\n",
+        "[0.1, -0.0, 1.5e3, 1E-7, 2.5e+2, 0.000001234, 123456.789012345, 1.7976931348623157e308,"
+        " 4.9e-324, 1e-400, 3.141592653589793238462643383279, 100000000000000000000000.5, 0e400, 1e0022]",
+        R"(["plain", "q\"b\\s\/n\n\r\t\b\f", "", "\u00e9\ud83d\ude00", "caf\u00e9 and na\u0000l"])",
+        "[\"caf\xC3\xA9\", {\"\xE2\x80\x94\": 1}]",
+        "\xEF\xBB\xBF{\"after a byte order mark\": true}",
+        "\t\n 42 ",
+        "\"alone\"",
+        "[[[[[]]]], [{}], {\"x\": [{\"y\": [1, {\"z\": null}]}]}]",
+    };
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text);
+        LoadErrors errors;
+        const auto document = ParseJson(text, "scenes/Good.json", errors);
+        ASSERT_TRUE(document.has_value()) << errors.Format();
+        EXPECT_TRUE(errors.Empty());
+        ExpectSameDocument(*document, Json::parse(text));
+    }
+}
+
+TEST(JsonFile, RefusesEveryMalformedText) {
+    const std::vector<std::string> texts = {
+        "[1,]", R"({"a": 1,})", "01", "[-01]", "1.", "[.5]", "+1", "-", "[1e]", "[1e+]", "tru", "nul", "falsey",
+        "[1] 2", "[1", "{\"a\" 1}", "{\"a\": }", "{1: 2}", "{\"a\": 1 \"b\": 2}", "\"tab\tinside\"",
+        "\"open", "\"\\x\"", "\"\\u12\"", "\"\\ud800\"", "[\"\xFF\"]", "[1 2]", "{\"a\": 1]", "[}",
+        "// a comment\n1", "NaN", "[Infinity]",
+    };
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text);
+        LoadErrors errors;
+        EXPECT_FALSE(ParseJson(text, "scenes/Bad.json", errors).has_value());
+        ASSERT_EQ(errors.Count(), 1u) << errors.Format();
+        EXPECT_THAT(errors.All()[0].reason, StartsWith("not valid JSON at "));
+    }
+}
+
+TEST(JsonFile, ReadsEveryShippedFileAsTheLibraryDoes) {
+    int files = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(STILLSHOT_SOURCE_ASSETS)) {
+        if (entry.path().extension() != ".json") {
+            continue;
+        }
+        SCOPED_TRACE(entry.path().string());
+        std::ifstream in(entry.path(), std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        LoadErrors errors;
+        const auto document = ParseJson(text.str(), entry.path().string(), errors);
+        ASSERT_TRUE(document.has_value()) << errors.Format();
+        ExpectSameDocument(*document, Json::parse(text.str()));
+        ++files;
+    }
+    EXPECT_GT(files, 50);
 }
 
 TEST(JsonFile, ValuesNestedTooDeepAreRefusedAtTheirPlace) {
