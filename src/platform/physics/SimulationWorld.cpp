@@ -17,6 +17,19 @@ namespace {
 // smallest half size): just enough that the next step finds the contact and answers it.
 constexpr float ImpactDepth = 0.005f;
 constexpr float ImpactDepthShare = 0.2f;
+// Contact manifolds and collision algorithms each world keeps in a pool of its own, built (and every
+// page of it written) with the world at each scene load. Bullet's 4,096 of each cost about two
+// milliseconds to build, most of a small scene's load; the busiest fights hold a few hundred pairs, and a pool that runs out takes
+// more from the heap.
+constexpr int PooledPairs = 1024;
+
+btDefaultCollisionConstructionInfo PoolSizes() {
+    btDefaultCollisionConstructionInfo sizes;
+    sizes.m_defaultMaxPersistentManifoldPoolSize = PooledPairs;
+    sizes.m_defaultMaxCollisionAlgorithmPoolSize = PooledPairs;
+    return sizes;
+}
+
 // A step's motion shorter than this share of the body's smallest half size is not swept: the body's
 // poses at each step overlap along its path, so its contacts see everything it meets.
 constexpr float SweptShare = 0.5f;
@@ -153,7 +166,7 @@ private:
 
 SimulationWorld::SimulationWorld(const PhysicsSettings& settings)
     : _settings(settings),
-      _configuration(std::make_unique<btDefaultCollisionConfiguration>()),
+      _configuration(std::make_unique<btDefaultCollisionConfiguration>(PoolSizes())),
       _dispatcher(std::make_unique<btCollisionDispatcher>(_configuration.get())),
       _broadphase(std::make_unique<btDbvtBroadphase>()),
       _solver(std::make_unique<btSequentialImpulseConstraintSolver>()),
