@@ -2,7 +2,9 @@
 // sees it: the browser build opens level 1 in a 360 x 640 viewport at 3 device pixels a point, a
 // touch starts it, and the page's frames are counted for a few seconds while the hero runs and
 // again once the first fight has slowed time (no touches then, so the fight lasts). Prints the
-// frames a second of each and the canvas's drawing buffer.
+// frames a second of each, the canvas's drawing buffer and its scale (pixels per CSS pixel, which
+// the page lowers while it cannot keep up) at the end of each, and with STILLSHOT_SCREENSHOT=FILE
+// saves the page at the end of the fight as a PNG.
 //
 //   node bench/page-fps.mjs [BUILD_FOLDER]      default: build-web/ (scripts/web.sh --build-only)
 //   STILLSHOT_UNCAPPED=1 node bench/page-fps.mjs
@@ -34,6 +36,13 @@ async function framesPerSecond(page) {
   return frames / ((Date.now() - started) / 1000);
 }
 
+async function drawingBuffer(page) {
+  return page.evaluate(() => {
+    const canvas = document.getElementById("game");
+    return `${canvas.width} x ${canvas.height} at ${window.stillshot.pixelScale()}`;
+  });
+}
+
 async function waitFor(page, predicate, seconds) {
   const deadline = Date.now() + seconds * 1000;
   while (Date.now() < deadline) {
@@ -62,20 +71,25 @@ try {
   await page.goto(`${server.url}?scene=1`);
   await page.waitForFunction(() => window.stillshot.firstFrame !== null || window.stillshot.failure !== null,
                              { timeout: 60000 });
-  const buffer = await page.evaluate(() => [document.getElementById("game").width, document.getElementById("game").height]);
+  const opening = await drawingBuffer(page);
   await page.touchscreen.tap(phone.width / 2, phone.height / 2);
   if (!(await waitFor(page, (r) => r.kind === "event" && r.name === "OnStartMoving", 20))) {
     throw new Error("the hero never set off");
   }
   await sleep(500);
   const running = await framesPerSecond(page);
+  const runningBuffer = await drawingBuffer(page);
   if (!(await waitFor(page, (r) => r.kind === "timescale" && r.scale < 1, 60))) {
     throw new Error("no fight slowed time");
   }
   await sleep(500);
   const fighting = await framesPerSecond(page);
-  console.log(`drawing buffer ${buffer[0]} x ${buffer[1]}: ${running.toFixed(1)} fps running, ` +
-              `${fighting.toFixed(1)} fps in the first fight`);
+  const fightingBuffer = await drawingBuffer(page);
+  if (process.env.STILLSHOT_SCREENSHOT) {
+    await page.screenshot({ path: process.env.STILLSHOT_SCREENSHOT });
+  }
+  console.log(`drawing buffer ${opening} opening; ${running.toFixed(1)} fps running (${runningBuffer}), ` +
+              `${fighting.toFixed(1)} fps in the first fight (${fightingBuffer})`);
 } finally {
   await browser.close();
   server.close();

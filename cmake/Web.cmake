@@ -41,7 +41,7 @@ target_link_libraries(stillshot_web PRIVATE stillshot_app_core stillshot_render)
 set_target_properties(stillshot_web PROPERTIES OUTPUT_NAME stillshot SUFFIX .js)
 target_link_options(stillshot_web PRIVATE
   -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
-  -sEXPORTED_FUNCTIONS=_main,_stillshot_enemy_points,_stillshot_element_point,_stillshot_frames
+  -sEXPORTED_FUNCTIONS=_main,_stillshot_enemy_points,_stillshot_element_point,_stillshot_frames,_stillshot_pixel_scale
   -sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString
   -sINITIAL_MEMORY=67108864 -lidbfs.js
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets"

@@ -47,8 +47,13 @@ add_executable(web_game_tests ${WEB_GAME_TESTS})
 target_link_libraries(web_game_tests PRIVATE web_test_support stillshot_app_core gtest_main)
 target_link_options(web_game_tests PRIVATE ${WEB_TEST_LINK_OPTIONS})
 
+# The renderer's plain arithmetic that needs no GL (the page's pixel-scale controller).
+add_executable(web_frontend_tests tests/frontend/PixelScaleControllerTest.cpp)
+target_link_libraries(web_frontend_tests PRIVATE web_test_support stillshot_render gtest_main)
+target_link_options(web_frontend_tests PRIVATE ${WEB_TEST_LINK_OPTIONS})
+
 # GoogleTest cannot capture the standard error of a Node program, which Log's echo case reads.
 set(web_different_filter Log.EchoWritesOneLinePerMessageToStandardError)
-foreach(tests web_platform_tests web_game_tests)
+foreach(tests web_platform_tests web_game_tests web_frontend_tests)
   add_test(NAME ${tests} COMMAND node $<TARGET_FILE:${tests}> --gtest_filter=-${web_different_filter})
 endforeach()

@@ -127,4 +127,8 @@ long long BrowserGame::Frames() const {
     return _loop != nullptr ? _loop->Frames() : 0;
 }
 
+double BrowserGame::PixelScale() const {
+    return _loop != nullptr ? _loop->PixelScale() : 0.0;
+}
+
 }  // namespace web

@@ -34,6 +34,11 @@ EMSCRIPTEN_KEEPALIVE double stillshot_frames() {
     return page != nullptr ? static_cast<double>(page->Frames()) : 0.0;
 }
 
+// The canvas's drawing-buffer pixels per CSS pixel now (see BrowserGame::PixelScale).
+EMSCRIPTEN_KEEPALIVE double stillshot_pixel_scale() {
+    return page != nullptr ? page->PixelScale() : 0.0;
+}
+
 }  // extern "C"
 
 int main(int argc, char** argv) {

@@ -95,8 +95,10 @@ test("the page opens level 1 and draws it", async () => {
   console.log(`first frame drawn ${Math.round(firstFrame)} ms after navigation`);
   const scenes = (await trace()).filter((r) => r.kind === "scene").map((r) => r.name);
   assert.deepEqual(scenes, ["Level 01"]);
-  const size = await page.evaluate(() => [document.getElementById("game").width, document.getElementById("game").height]);
-  assert.deepEqual(size, [720, 1280]);
+  // The page opens at 2 pixels a point and lowers the scale only after a second of slow frames.
+  const size = await page.evaluate(() => [document.getElementById("game").width, document.getElementById("game").height,
+                                          window.stillshot.pixelScale()]);
+  assert.deepEqual(size, [720, 1280, drawnPixelRatio]);
   await sleep(500);
   assert.ok((await canvasColours()) > 20, "the canvas is blank");
   await picture("web-level-opening");
@@ -214,18 +216,22 @@ test("level 1 is won by touch, NEXT opens level 2 in the same page, and the save
 });
 
 test("turning the phone resizes the canvas, which keeps the game's upright aspect", async () => {
+  // The drawing buffer's scale is read with its size: a slow machine may have lowered it.
   const canvasSize = () => page.evaluate(() => {
     const canvas = document.getElementById("game");
     const laidOut = canvas.getBoundingClientRect();
-    return { css: [laidOut.width, laidOut.height], pixels: [canvas.width, canvas.height] };
+    return { css: [laidOut.width, laidOut.height], pixels: [canvas.width, canvas.height],
+             scale: window.stillshot.pixelScale() };
   });
   await page.setViewport({ ...phone, width: phone.height, height: phone.width });
   await sleep(1000);
   const turned = await canvasSize();
   assert.equal(turned.css[1], phone.width, "the canvas takes the whole height");
   assert.ok(Math.abs(turned.css[0] / turned.css[1] - 9 / 16) < 0.01, `aspect ${turned.css}`);
-  assert.deepEqual(turned.pixels, turned.css.map((points) => Math.round(points * drawnPixelRatio)));
+  assert.ok(turned.scale >= 1 && turned.scale <= drawnPixelRatio, `scale ${turned.scale}`);
+  assert.deepEqual(turned.pixels, turned.css.map((points) => Math.round(points * turned.scale)));
   await page.setViewport(phone);
   await sleep(1000);
-  assert.deepEqual((await canvasSize()).pixels, [720, 1280]);
+  const upright = await canvasSize();
+  assert.deepEqual(upright.pixels, [phone.width, phone.height].map((points) => Math.round(points * upright.scale)));
 });

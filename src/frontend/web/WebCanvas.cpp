@@ -15,11 +15,15 @@ constexpr double MaxPixelRatio = 2.0;
 // stair steps on edges are too fine to see, and the cost buys nothing.
 constexpr double AntialiasBelowPixelRatio = 2.0;
 
-double PixelRatio() {
+}  // namespace
+
+double WebCanvas::CeilingScale() {
     return std::min(emscripten_get_device_pixel_ratio(), MaxPixelRatio);
 }
 
-}  // namespace
+void WebCanvas::SetScale(double scale) {
+    _scale = scale;
+}
 
 std::unique_ptr<WebCanvas> WebCanvas::Open(const std::string& selector, std::string& error) {
     EmscriptenWebGLContextAttributes attributes;
@@ -28,7 +32,7 @@ std::unique_ptr<WebCanvas> WebCanvas::Open(const std::string& selector, std::str
     attributes.minorVersion = 0;
     attributes.alpha = EM_FALSE;
     attributes.depth = EM_TRUE;
-    attributes.antialias = PixelRatio() < AntialiasBelowPixelRatio ? EM_TRUE : EM_FALSE;
+    attributes.antialias = CeilingScale() < AntialiasBelowPixelRatio ? EM_TRUE : EM_FALSE;
     // The page's screenshots read the canvas after the frame has been handed to the compositor.
     attributes.preserveDrawingBuffer = EM_TRUE;
     const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context =
@@ -56,10 +60,9 @@ platform::Vec2 WebCanvas::CssSize() const {
 
 bool WebCanvas::FollowLayout() {
     const platform::Vec2 css = CssSize();
-    const double ratio = PixelRatio();
     // At least one pixel: a canvas laid out at zero size (a hidden page) still has a buffer.
-    const int width = std::max(1, static_cast<int>(std::lround(css.x * ratio)));
-    const int height = std::max(1, static_cast<int>(std::lround(css.y * ratio)));
+    const int width = std::max(1, static_cast<int>(std::lround(css.x * _scale)));
+    const int height = std::max(1, static_cast<int>(std::lround(css.y * _scale)));
     const platform::Vec2 pixels{static_cast<float>(width), static_cast<float>(height)};
     if (pixels == _pixels) {
         return false;

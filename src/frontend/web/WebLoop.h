@@ -3,6 +3,8 @@
 #include <functional>
 
 #include "frontend/FrameRenderer.h"
+#include "frontend/PixelScaleController.h"
+#include "platform/math/Math.h"
 
 namespace platform {
 class Engine;
@@ -13,10 +15,12 @@ namespace frontend {
 class WebCanvas;
 
 // The browser's frame loop over an engine with its scene loaded: the browser calls it once per
-// display frame (requestAnimationFrame), never a blocking loop. Each frame: the drawing buffer
-// follows the canvas's layout (a resize or a turn of the phone sets the engine's screen size), the
-// engine ticks with the measured frame time (clamped by the engine), the frame is drawn, and
-// `afterFrame` runs (saving progress, the page's log).
+// display frame (requestAnimationFrame), never a blocking loop. Each frame: the frame interval
+// goes to the pixel-scale controller, which may change the drawing buffer's scale; the drawing
+// buffer follows the canvas's layout at that scale (a change of scale, a resize or a turn of the
+// phone sets the engine's screen size, and the presses queued since the last frame move with the
+// buffer's pixels); the engine ticks with the measured frame time (clamped by the engine), the
+// frame is drawn, and `afterFrame` runs (saving progress, the page's log).
 class WebLoop {
 public:
     WebLoop(WebCanvas& canvas, platform::Engine& engine, std::function<void()> afterFrame);
@@ -26,15 +30,21 @@ public:
     void Start();
 
     long long Frames() const { return _frames; }
+    // The drawing buffer's pixels per CSS pixel now.
+    double PixelScale() const;
 
 private:
     static void OnAnimationFrame(void* self);
     void Frame();
+    void FollowCanvas();
+    // Presses queued at drawing-buffer pixels of `from` moved to the same places in `to`.
+    void MovePendingPresses(platform::Vec2 from, platform::Vec2 to);
 
     WebCanvas& _canvas;
     platform::Engine& _engine;
     std::function<void()> _afterFrame;
     FrameRenderer _renderer;
+    PixelScaleController _scaler;
     double _lastMilliseconds = 0.0;
     long long _frames = 0;
 };
