@@ -7,6 +7,7 @@
 
 #include "BulletCopies.h"
 #include "platform/physics/PhysicsProxy.h"
+#include "platform/physics/SimulationWorld.h"
 
 namespace bench {
 
@@ -66,8 +67,8 @@ public:
 
 // Bullet's world as the game's world files its objects' bounds: a resting kinematic body's unchanged
 // bounds are filed again at each step, so that the broadphase keeps it among its moving objects
-// rather than moving it to its still ones and back every frame (see the physics layer's
-// SimulationWorld).
+// rather than moving it to its still ones and back every frame, through the game's own
+// `SimulationWorld::UpdateBounds`.
 class GameFilingWorld : public btDiscreteDynamicsWorld {
 public:
     using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
@@ -79,20 +80,7 @@ public:
 protected:
     void updateActivationState(btScalar) override { btDiscreteDynamicsWorld::updateActivationState(_sleepClock); }
 
-    void updateAabbs() override {
-        btBroadphaseInterface& broadphase = *getBroadphase();
-        for (int i = 0; i < m_collisionObjects.size(); ++i) {
-            btCollisionObject& object = *m_collisionObjects[i];
-            if (m_forceUpdateAllAabbs || object.isActive()) {
-                updateSingleAabb(&object);
-            } else if (object.isKinematicObject()) {
-                btBroadphaseProxy& proxy = *object.getBroadphaseHandle();
-                const btVector3 low = proxy.m_aabbMin;
-                const btVector3 high = proxy.m_aabbMax;
-                broadphase.setAabb(&proxy, low, high, m_dispatcher1);
-            }
-        }
-    }
+    void updateAabbs() override { platform::physics::SimulationWorld::UpdateBounds(*this); }
 
 private:
     float _sleepClock = 0.0f;

@@ -44,6 +44,22 @@ float SimulationWorld::SmallestHalfSize(const btCollisionShape& shape) {
     return std::min({half.x(), half.y(), half.z()});
 }
 
+void SimulationWorld::UpdateBounds(btCollisionWorld& world) {
+    btBroadphaseInterface& broadphase = *world.getBroadphase();
+    btCollisionObjectArray& objects = world.getCollisionObjectArray();
+    for (int i = 0; i < objects.size(); ++i) {
+        btCollisionObject& object = *objects[i];
+        if (world.getForceUpdateAllAabbs() || object.isActive()) {
+            world.updateSingleAabb(&object);
+        } else if (object.isKinematicObject()) {
+            btBroadphaseProxy& proxy = *object.getBroadphaseHandle();
+            const btVector3 low = proxy.m_aabbMin;
+            const btVector3 high = proxy.m_aabbMax;
+            broadphase.setAabb(&proxy, low, high, world.getDispatcher());
+        }
+    }
+}
+
 // Bullet's world with this layer's integration in place of its own.
 class SimulationWorld::Dynamics : public btDiscreteDynamicsWorld {
 public:
@@ -58,26 +74,7 @@ protected:
         btDiscreteDynamicsWorld::updateActivationState(_owner._sleepClock);
     }
 
-    // Bullet's broadphase files an object it has not re-bounded for two steps among the still ones,
-    // and files it back the next time it is re-bounded, searching both trees for new pairs. A
-    // kinematic body that the layer rests between the moves its animation makes once a frame (slow
-    // motion steps about seven times a frame) would make that trip every frame. Re-filing a resting
-    // kinematic body's unchanged bounds at each step keeps it among the moving objects, where a move
-    // within the bounds' margin costs one containment test.
-    void updateAabbs() override {
-        btBroadphaseInterface& broadphase = *getBroadphase();
-        for (int i = 0; i < m_collisionObjects.size(); ++i) {
-            btCollisionObject& object = *m_collisionObjects[i];
-            if (m_forceUpdateAllAabbs || object.isActive()) {
-                updateSingleAabb(&object);
-            } else if (object.isKinematicObject()) {
-                btBroadphaseProxy& proxy = *object.getBroadphaseHandle();
-                const btVector3 low = proxy.m_aabbMin;
-                const btVector3 high = proxy.m_aabbMax;
-                broadphase.setAabb(&proxy, low, high, m_dispatcher1);
-            }
-        }
-    }
+    void updateAabbs() override { UpdateBounds(*this); }
 
 private:
     SimulationWorld& _owner;

@@ -12,6 +12,7 @@ class btBroadphaseInterface;
 class btCollisionDispatcher;
 class btCollisionObject;
 class btCollisionShape;
+class btCollisionWorld;
 class btDefaultCollisionConfiguration;
 class btDiscreteDynamicsWorld;
 class btRigidBody;
@@ -61,6 +62,13 @@ public:
     static bool IsTriggerObject(const btCollisionObject& object);
     // Half the thinnest side of the shape's box, in world units.
     static float SmallestHalfSize(const btCollisionShape& shape);
+    // Bullet's own bounds update, but a resting kinematic body's unchanged bounds are filed again at
+    // each step. Bullet's broadphase files an object it has not re-bounded for two steps among the
+    // still ones, and files it back the next time it is re-bounded, searching both trees for new
+    // pairs; a kinematic body the layer rests between the moves its animation makes once a frame
+    // (slow motion steps about seven times a frame) would make that trip every frame. Kept among the
+    // moving objects, a move within its bounds' margin costs one containment test.
+    static void UpdateBounds(btCollisionWorld& world);
 
 private:
     class Dynamics;
