@@ -344,9 +344,7 @@ class Walkthrough:
 
         self.step = "08-restart"
         since = self.press(MENU_BUTTON)
-        loaded = trace.expect(is_scene("Level 01"), since, 10.0, "reload of level 1")
-        trace.expect(is_text(LEVEL_NUMBER, "LEVEL 1"), since, 5.0, "title LEVEL 1")
-        self.after(loaded, 2.0)
+        self.after(self.level_loaded(1, since, "reload"), 2.0)
         self.picture(self.step, "RETRY reloads the level")
 
         self.step = "09-slow-motion"
@@ -357,8 +355,7 @@ class Walkthrough:
 
         self.step = "12-next-level"
         since = self.press(MENU_BUTTON)
-        loaded = trace.expect(is_scene("Level 02"), since, 10.0, "load of level 2")
-        trace.expect(is_text(LEVEL_NUMBER, "LEVEL 2"), since, 5.0, "title LEVEL 2")
+        loaded = self.level_loaded(2, since, "load")
         trace.expect(lambda r: r["kind"] == "watch" and r.get("value") == 2, since, 5.0,
                      "level 2 as the current level")
         self.after(loaded, 2.5)
@@ -370,6 +367,12 @@ class Walkthrough:
         if chosen["weapon"] != weapon:
             raise StepFailed("the button chose the %s, not the %s" % (chosen["weapon"], weapon))
         self.after(chosen, 0.8)
+
+    def level_loaded(self, number, since, what):
+        """The scene record of level `number` loaded after `since`, once its title shows too."""
+        loaded = self.trace.expect(is_scene("Level %02d" % number), since, 10.0, "%s of level %d" % (what, number))
+        self.trace.expect(is_text(LEVEL_NUMBER, "LEVEL %d" % number), since, 5.0, "title LEVEL %d" % number)
+        return loaded
 
     def outcome_menu(self, state, button, since):
         won = state == "COMPLETED"
