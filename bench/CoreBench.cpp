@@ -4,11 +4,11 @@
 #include <memory>
 #include <vector>
 
-#include "AllocationCounter.h"
 #include "app/GameEngine.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/Event.h"
 #include "platform/core/Routine.h"
+#include "support/HeapAllocations.h"
 
 namespace {
 
@@ -90,12 +90,12 @@ void ResumeThousandRoutines(benchmark::State& state) {
     engine->Tick(1.0 / 60.0);
     // Counted over a window of its own: the benchmark library allocates now and then while timing.
     constexpr int CountedFrames = 600;
-    const std::size_t before = bench::AllocationCount();
+    const std::size_t before = testing_support::HeapAllocations();
     for (int frame = 0; frame < CountedFrames; ++frame) {
         engine->Tick(1.0 / 60.0);
     }
     state.counters["allocations per resumption"] =
-        static_cast<double>(bench::AllocationCount() - before) / (CountedFrames * 1000.0);
+        static_cast<double>(testing_support::HeapAllocations() - before) / (CountedFrames * 1000.0);
     for (auto _ : state) {
         engine->Tick(1.0 / 60.0);
     }

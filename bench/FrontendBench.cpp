@@ -5,13 +5,13 @@
 #include <stdexcept>
 #include <string>
 
-#include "AllocationCounter.h"
 #include "app/BotPlayer.h"
 #include "app/GameEngine.h"
 #include "combat/PlayerAttackController.h"
 #include "frontend/FrameRenderer.h"
 #include "frontend/desktop/Window.h"
 #include "platform/render/PostProcessVolume.h"
+#include "support/HeapAllocations.h"
 
 namespace {
 
@@ -137,9 +137,9 @@ void DrawnFrameOfTheFirstFight(benchmark::State& state) {
     renderer.Draw();
     std::size_t allocations = 0;
     for (auto _ : state) {
-        const std::size_t before = bench::AllocationCount();
+        const std::size_t before = testing_support::HeapAllocations();
         renderer.Draw();
-        allocations += bench::AllocationCount() - before;
+        allocations += testing_support::HeapAllocations() - before;
         BenchWindow().SwapBuffers();
         glFinish();
     }

@@ -21,13 +21,13 @@
 
 #include <btBulletDynamicsCommon.h>
 
-#include "AllocationCounter.h"
 #include "BulletCopies.h"
 #include "app/GameEngine.h"
 #include "platform/engine/Engine.h"
 #include "platform/io/JsonFile.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RigidBody.h"
+#include "support/HeapAllocations.h"
 
 namespace {
 
@@ -314,18 +314,18 @@ void PhysicsStepOfRagdollsAndProjectiles(benchmark::State& state) {
         std::size_t layerBlockCount = 0;
         std::size_t bulletBlockCount = 0;
         for (int i = 0; i < MeasuredSteps; ++i) {
-            const std::size_t newBefore = bench::AllocationCount();
-            const std::size_t blocksBefore = bench::BulletBlockCount();
+            const std::size_t newBefore = testing_support::HeapAllocations();
+            const std::size_t blocksBefore = testing_support::BulletBlocks();
             const auto layerStart = std::chrono::steady_clock::now();
             layerStep();
             const auto layerEnd = std::chrono::steady_clock::now();
-            layerNewCount += bench::AllocationCount() - newBefore;
-            const std::size_t blocksBetween = bench::BulletBlockCount();
+            layerNewCount += testing_support::HeapAllocations() - newBefore;
+            const std::size_t blocksBetween = testing_support::BulletBlocks();
             layerBlockCount += blocksBetween - blocksBefore;
             const auto bulletStart = std::chrono::steady_clock::now();
             bullet.Step(bulletSteps++);
             const auto bulletEnd = std::chrono::steady_clock::now();
-            bulletBlockCount += bench::BulletBlockCount() - blocksBetween;
+            bulletBlockCount += testing_support::BulletBlocks() - blocksBetween;
             layerTimes[static_cast<std::size_t>(i)] =
                 std::chrono::duration<double, std::micro>(layerEnd - layerStart).count();
             bulletTimes[static_cast<std::size_t>(i)] =

@@ -29,7 +29,6 @@
 
 #include <btBulletDynamicsCommon.h>
 
-#include "AllocationCounter.h"
 #include "BulletCopies.h"
 #include "app/GameEngine.h"
 #include "characters/Character.h"
@@ -39,6 +38,7 @@
 #include "platform/physics/PhysicsProxy.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RigidBody.h"
+#include "support/HeapAllocations.h"
 #include "weapons/BulletPool.h"
 #include "weapons/BulletProjectile.h"
 
@@ -504,18 +504,18 @@ void RagdollsAndBulletsThroughTheGame(benchmark::State& state) {
         std::size_t gameBlockCount = 0;
         std::size_t bulletBlockCount = 0;
         for (std::size_t i = 0; i < MeasuredSteps; ++i) {
-            const std::size_t newBefore = bench::AllocationCount();
-            const std::size_t blocksBefore = bench::BulletBlockCount();
+            const std::size_t newBefore = testing_support::HeapAllocations();
+            const std::size_t blocksBefore = testing_support::BulletBlocks();
             const auto gameStart = std::chrono::steady_clock::now();
             game->Step();
             const auto gameEnd = std::chrono::steady_clock::now();
-            gameNewCount += bench::AllocationCount() - newBefore;
-            const std::size_t blocksBetween = bench::BulletBlockCount();
+            gameNewCount += testing_support::HeapAllocations() - newBefore;
+            const std::size_t blocksBetween = testing_support::BulletBlocks();
             gameBlockCount += blocksBetween - blocksBefore;
             const auto bulletStart = std::chrono::steady_clock::now();
             bullet.Step(bulletSteps++);
             const auto bulletEnd = std::chrono::steady_clock::now();
-            bulletBlockCount += bench::BulletBlockCount() - blocksBetween;
+            bulletBlockCount += testing_support::BulletBlocks() - blocksBetween;
             gameTimes[i] = Microseconds(gameStart, gameEnd);
             bulletTimes[i] = Microseconds(bulletStart, bulletEnd);
         }

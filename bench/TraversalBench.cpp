@@ -8,11 +8,11 @@
 #include <memory>
 #include <string>
 
-#include "AllocationCounter.h"
 #include "app/GameEngine.h"
 #include "flow/EventsManager.h"
 #include "path/WaypointsHandler.h"
 #include "platform/io/LoadErrors.h"
+#include "support/HeapAllocations.h"
 
 namespace {
 
@@ -72,7 +72,7 @@ void TraversalOfAFortyWaypointRoute(benchmark::State& state) {
         engine->Tick(FrameSeconds);
     }
     const auto* handler = engine->FindComponent<game::WaypointsHandler>();
-    const std::size_t before = bench::AllocationCount();
+    const std::size_t before = testing_support::HeapAllocations();
     // The frame that ends a segment and the one that starts the next (its routine's frame comes from
     // the heap) are boundaries; every other frame of the travel must allocate nothing.
     double allocatingFramesInsideASegment = 0.0;
@@ -80,17 +80,17 @@ void TraversalOfAFortyWaypointRoute(benchmark::State& state) {
     double segmentsRun = 0.0;
     for (auto _ : state) {
         const game::Waypoint* segment = handler->CurrentWaypoint();
-        const std::size_t frameStart = bench::AllocationCount();
+        const std::size_t frameStart = testing_support::HeapAllocations();
         engine->Tick(FrameSeconds);
         const bool endedASegment = handler->CurrentWaypoint() != segment;
-        if (bench::AllocationCount() != frameStart && !endedASegment && !previousFrameEndedASegment) {
+        if (testing_support::HeapAllocations() != frameStart && !endedASegment && !previousFrameEndedASegment) {
             ++allocatingFramesInsideASegment;
         }
         previousFrameEndedASegment = endedASegment;
         segmentsRun += endedASegment ? 1.0 : 0.0;
     }
     state.counters["allocations_per_frame"] =
-        static_cast<double>(bench::AllocationCount() - before) / static_cast<double>(state.iterations());
+        static_cast<double>(testing_support::HeapAllocations() - before) / static_cast<double>(state.iterations());
     state.counters["allocating_frames_inside_a_segment"] = allocatingFramesInsideASegment;
     state.counters["segments_run"] = segmentsRun;
     std::filesystem::remove_all(folder);
