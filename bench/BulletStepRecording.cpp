@@ -73,17 +73,19 @@ class GameFilingWorld : public btDiscreteDynamicsWorld {
 public:
     using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
 
-    // Resting bodies count this toward their deactivation at each step, as the game's world counts
-    // the real time a step stands for rather than its simulated time.
-    void SetSleepClock(float seconds) { _sleepClock = seconds; }
+    // The step Bullet is asked for: resting bodies count its sleep clock toward their deactivation
+    // at each step, and need the rest its time scale asks for, as in the game's world.
+    void SetStep(const platform::BulletStep& step) { _step = step; }
 
 protected:
-    void updateActivationState(btScalar) override { btDiscreteDynamicsWorld::updateActivationState(_sleepClock); }
+    void updateActivationState(btScalar) override {
+        platform::physics::SimulationWorld::UpdateActivation(*this, _step);
+    }
 
     void updateAabbs() override { platform::physics::SimulationWorld::UpdateBounds(*this); }
 
 private:
-    float _sleepClock = 0.0f;
+    platform::BulletStep _step;
 };
 
 // A btDiscreteDynamicsWorld of the game's parts: the default configuration and dispatcher, a dynamic
@@ -98,7 +100,7 @@ public:
     }
 
     btDiscreteDynamicsWorld& World() { return _world; }
-    void SetSleepClock(float seconds) { _world.SetSleepClock(seconds); }
+    void SetStep(const platform::BulletStep& step) { _world.SetStep(step); }
 
 private:
     btDefaultCollisionConfiguration _configuration;
@@ -425,7 +427,7 @@ double BulletStepRecording::ReplayOnBareWorld() {
             Apply(world, _changes[next], objectsIn, jointsIn);
         }
         world.getSolverInfo().m_numIterations = _steps[i].solverIterations;
-        bare.SetSleepClock(_steps[i].bullet.sleepClock);
+        bare.SetStep(_steps[i].bullet);
         world.stepSimulation(_steps[i].bullet.length, 0);
         _replayManifolds += static_cast<std::size_t>(world.getDispatcher()->getNumManifolds());
     }

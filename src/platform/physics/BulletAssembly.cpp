@@ -229,12 +229,14 @@ void BulletAssembly::ApplyMotionSettings(BodyState& body) {
         bullet.setCollisionFlags(bullet.getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT);
         const float mass = std::max(component.Mass(), 1e-6f);
         btVector3 inertia(ShapelessInertia * mass, ShapelessInertia * mass, ShapelessInertia * mass);
-        if (!body.solid.empty()) {
-            bullet.getCollisionShape()->calculateLocalInertia(mass, inertia);
-        } else if (!body.colliders.empty()) {
-            body.colliders.front()->shape->calculateLocalInertia(mass, inertia);
+        const btCollisionShape* shape = !body.solid.empty()       ? bullet.getCollisionShape()
+                                        : !body.colliders.empty() ? body.colliders.front()->shape.get()
+                                                                  : nullptr;
+        if (shape != nullptr) {
+            shape->calculateLocalInertia(mass, inertia);
         }
         bullet.setMassProps(mass, inertia);
+        bullet.setSleepingThresholds(SimulationWorld::SleepingSpeed, SimulationWorld::SleepingSpin(shape));
     }
     bullet.updateInertiaTensor();
     // Bullet damps by (1 - d)^dt per step: d = 1 - e^(-rate) gives the decay e^(-rate · t).

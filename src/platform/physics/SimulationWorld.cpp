@@ -1,6 +1,7 @@
 #include "platform/physics/SimulationWorld.h"
 
 #include <algorithm>
+#include <limits>
 
 #include <btBulletDynamicsCommon.h>
 
@@ -60,6 +61,44 @@ void SimulationWorld::UpdateBounds(btCollisionWorld& world) {
     }
 }
 
+float SimulationWorld::SleepingSpin(const btCollisionShape* shape) {
+    if (shape == nullptr) {
+        return std::numeric_limits<float>::infinity();
+    }
+    btVector3 centre;
+    btScalar radius = 0.0f;
+    shape->getBoundingSphere(centre, radius);
+    const float reach = centre.length() + radius;
+    return reach > 0.0f ? SleepingSpeed / reach : std::numeric_limits<float>::infinity();
+}
+
+float SimulationWorld::RestBeforeSleep(const BulletStep& step) {
+    return step.length > 0.0f ? std::max(SleepDelay, SimulatedRest * step.sleepClock / step.length) : SleepDelay;
+}
+
+void SimulationWorld::UpdateActivation(btDiscreteDynamicsWorld& world, const BulletStep& step) {
+    const float rest = RestBeforeSleep(step);
+    btAlignedObjectArray<btRigidBody*>& bodies = world.getNonStaticRigidBodies();
+    for (int i = 0; i < bodies.size(); ++i) {
+        btRigidBody& body = *bodies[i];
+        const int state = body.getActivationState();
+        if (state == DISABLE_DEACTIVATION || body.isStaticOrKinematicObject()) {
+            continue;
+        }
+        if (state == ISLAND_SLEEPING) {
+            body.setLinearVelocity(btVector3(0, 0, 0));
+            body.setAngularVelocity(btVector3(0, 0, 0));
+            continue;
+        }
+        const float linear = body.getLinearSleepingThreshold();
+        const float angular = body.getAngularSleepingThreshold();
+        const bool still = body.getLinearVelocity().length2() < linear * linear &&
+                           body.getAngularVelocity().length2() < angular * angular;
+        body.setDeactivationTime(still ? body.getDeactivationTime() + step.sleepClock : 0.0f);
+        body.setActivationState(still && body.getDeactivationTime() > rest ? WANTS_DEACTIVATION : ACTIVE_TAG);
+    }
+}
+
 // Bullet's world with this layer's integration in place of its own.
 class SimulationWorld::Dynamics : public btDiscreteDynamicsWorld {
 public:
@@ -70,9 +109,7 @@ public:
 protected:
     void integrateTransforms(btScalar timeStep) override { _owner.Integrate(timeStep); }
     // Resting bodies count the step's sleep clock toward their deactivation, not its simulated time.
-    void updateActivationState(btScalar) override {
-        btDiscreteDynamicsWorld::updateActivationState(_owner._sleepClock);
-    }
+    void updateActivationState(btScalar) override { UpdateActivation(*this, _owner._step); }
 
     void updateAabbs() override { UpdateBounds(*this); }
 
@@ -217,7 +254,7 @@ bool SimulationWorld::IsTriggerObject(const btCollisionObject& object) {
 void SimulationWorld::Step(const BulletStep& step, const std::vector<btRigidBody*>& continuous) {
     _sweepHits.clear();
     _continuous = &continuous;
-    _sleepClock = step.sleepClock;
+    _step = step;
     _world->stepSimulation(step.length, 0);
     _continuous = nullptr;
 }

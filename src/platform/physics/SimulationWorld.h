@@ -69,6 +69,26 @@ public:
     // (slow motion steps about seven times a frame) would make that trip every frame. Kept among the
     // moving objects, a move within its bounds' margin costs one containment test.
     static void UpdateBounds(btCollisionWorld& world);
+    // Bullet's sleep test with this layer's delay: a dynamic body still through a step (its centre
+    // under its linear sleeping threshold and its spin under its angular one) adds the step's sleep
+    // clock to its rest time, and any motion sets that back to zero; past the rest the step's time
+    // scale asks for it is ready to sleep, and an island sleeps in the step all its bodies are ready
+    // at once. A sleeping body is held still.
+    static void UpdateActivation(btDiscreteDynamicsWorld& world, const BulletStep& step);
+    // Real seconds a body must stay still before it may sleep: a dead ragdoll lying on the floor
+    // stops costing the solver within a fraction of its lifetime, while one still for this long
+    // under the thresholds below barely moves (see `SleepingSpeed`).
+    static constexpr float SleepDelay = 0.5f;
+    // Simulated seconds a body must stay still as well, so that slow motion, where little happens in
+    // a real second, puts nothing to sleep in mid-flight: a body thrown up stays under
+    // `SleepingSpeed` for 2 · 0.5 / 9.81 ≈ 0.1 s at the top of its flight.
+    static constexpr float SimulatedRest = 0.2f;
+    // Real seconds of rest a body needs at the step's time scale.
+    static float RestBeforeSleep(const BulletStep& step);
+    static constexpr float SleepingSpeed = 0.5f;
+    // The angular sleeping threshold of a body of the shape, radians per second; without a shape,
+    // whose spin shows nowhere, no threshold.
+    static float SleepingSpin(const btCollisionShape* shape);
 
 private:
     class Dynamics;
@@ -90,7 +110,7 @@ private:
     std::unique_ptr<Dynamics> _dynamicsWorld;
     btDiscreteDynamicsWorld* _world = nullptr;
     const std::vector<btRigidBody*>* _continuous = nullptr;
-    float _sleepClock = 0.0f;  // the current step's, seconds
+    BulletStep _step;  // the current one
     std::vector<SweepHit> _sweepHits;
     std::vector<SweepHit> _triggerHits;  // one body's trigger hits, before its solid hit is known
     std::vector<float> _triggerFractions;

@@ -222,17 +222,19 @@ INSTANTIATE_TEST_SUITE_P(Ways, Waker, ::testing::Values("push", "touch"),
                          });
 
 // The time scales the game runs at: full speed, slow motion and the defeat freeze's lowest, with the
-// fixed steps it takes at each.
+// fixed steps it takes at each, and the real seconds a still body rests before it sleeps: half a
+// second, or a fifth of a simulated second where that is longer.
 struct ClockCase {
     const char* name;
     float timeScale;
-    float step;  // seconds of simulated time
+    float step;             // seconds of simulated time
+    float restBeforeSleep;  // real seconds
 };
 
 const ClockCase ClockCases[] = {
-    {"FullSpeed", 1.0f, 0.02f},
-    {"SlowMotion", 0.2f, 0.0005f},
-    {"Frozen", 0.1f, 0.0005f},
+    {"FullSpeed", 1.0f, 0.02f, 0.5f},
+    {"SlowMotion", 0.2f, 0.0005f, 1.0f},
+    {"Frozen", 0.1f, 0.0005f, 2.0f},
 };
 
 // A scene of one ball on a wide box, stepping at the case's time scale.
@@ -252,13 +254,13 @@ protected:
     PhysicsScene scene;
 };
 
-// A resting body falls asleep after the same real time at every time scale: slow motion does not
-// keep still bodies (dead ragdolls, planks) simulated five or ten times longer.
-TEST_P(SleepClock, ARestingBallFallsAsleepAfterTwoRealSeconds) {
+// A resting body falls asleep after its rest, counted in real time: slow motion does not keep still
+// bodies (dead ragdolls, planks) simulated five or ten times longer than the simulated rest needs.
+TEST_P(SleepClock, ARestingBallFallsAsleepAfterItsRest) {
     RigidBody& ball = scene.Ball("Ball", {0.0f, 0.75f, 0.0f}, 0.25f);
-    RunFor(1.5f);
+    RunFor(0.8f * GetParam().restBeforeSleep);
     EXPECT_FALSE(ball.IsSleeping()) << "too soon";
-    RunFor(1.5f);
+    RunFor(0.4f * GetParam().restBeforeSleep);
     EXPECT_TRUE(ball.IsSleeping());
     EXPECT_NEAR(ball.Position().y, 0.75f, 0.01f);
 }
