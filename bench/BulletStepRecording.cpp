@@ -2,11 +2,14 @@
 
 #include <chrono>
 #include <functional>
+#include <limits>
 #include <stdexcept>
 #include <string>
 
 #include "BulletCopies.h"
+#include "platform/physics/BodyState.h"
 #include "platform/physics/PhysicsProxy.h"
+#include "platform/physics/RigidBody.h"
 #include "platform/physics/SimulationWorld.h"
 
 namespace bench {
@@ -21,6 +24,14 @@ void Combine(std::size_t& seed, const btVector3& value) {
     for (int axis = 0; axis < 3; ++axis) {
         Combine(seed, std::hash<float>{}(value[axis]));
     }
+}
+
+// Radians per second: the cap the game's rigid body keeps its spin under; none for a copy of a body
+// the layer does not own.
+float SpinCap(const btCollisionObject& object) {
+    const auto* proxy = static_cast<const platform::physics::PhysicsProxy*>(object.getUserPointer());
+    return proxy != nullptr && proxy->body != nullptr ? proxy->body->owner.MaxAngularVelocity()
+                                                      : std::numeric_limits<float>::max();
 }
 
 // Tells one shape from another and from itself resized in place (the layer rescales its colliders'
@@ -73,6 +84,9 @@ class GameFilingWorld : public btDiscreteDynamicsWorld {
 public:
     using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
 
+    // Each copy's cap on spin, radians per second, by its third user index.
+    void SetSpinCaps(const std::vector<float>& caps) { _spinCaps = &caps; }
+
     // The step Bullet is asked for: resting bodies count its sleep clock toward their deactivation
     // at each step, and need the rest its time scale asks for, as in the game's world.
     void SetStep(const platform::BulletStep& step) { _step = step; }
@@ -84,17 +98,36 @@ protected:
 
     void updateAabbs() override { platform::physics::SimulationWorld::UpdateBounds(*this); }
 
+    // The game's rigid bodies keep their spin under a cap of their own, held just before they move;
+    // a Bullet user holds it the same way.
+    void integrateTransforms(btScalar timeStep) override {
+        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+            btRigidBody& body = *m_nonStaticRigidBodies[i];
+            if (!body.isActive() || body.isStaticOrKinematicObject()) {
+                continue;
+            }
+            const float cap = (*_spinCaps)[static_cast<std::size_t>(body.getUserIndex3())];
+            const btVector3 spin = body.getAngularVelocity();
+            if (spin.length2() > cap * cap) {
+                body.setAngularVelocity(spin * (cap / spin.length()));
+            }
+        }
+        btDiscreteDynamicsWorld::integrateTransforms(timeStep);
+    }
+
 private:
     platform::BulletStep _step;
+    const std::vector<float>* _spinCaps = nullptr;
 };
 
 // A btDiscreteDynamicsWorld of the game's parts: the default configuration and dispatcher, a dynamic
 // AABB tree broadphase, the sequential impulse solver.
 class BareWorld {
 public:
-    explicit BareWorld(const btVector3& gravity)
+    BareWorld(const btVector3& gravity, const std::vector<float>& spinCaps)
         : _dispatcher(&_configuration), _world(&_dispatcher, &_broadphase, &_solver, &_configuration) {
         _world.setGravity(gravity);
+        _world.SetSpinCaps(spinCaps);
         _world.getPairCache()->setOverlapFilterCallback(&_filter);
         _world.setForceUpdateAllAabbs(false);
     }
@@ -279,6 +312,8 @@ int BulletStepRecording::CopyObject(const btCollisionObject& object, bool inWorl
         rigid->setLinearFactor(body->getLinearFactor());
         rigid->setAngularFactor(body->getAngularFactor());
         rigid->setSleepingThresholds(body->getLinearSleepingThreshold(), body->getAngularSleepingThreshold());
+        rigid->setUserIndex3(static_cast<int>(_spinCaps.size()));
+        _spinCaps.push_back(SpinCap(object));
         copy.gravity = body->getGravity();
         copy.rigid = true;
         copy.object = std::move(rigid);
@@ -414,7 +449,7 @@ void BulletStepRecording::Apply(btDiscreteDynamicsWorld& world, const Change& ch
 }
 
 double BulletStepRecording::ReplayOnBareWorld() {
-    BareWorld bare(_gravity);
+    BareWorld bare(_gravity, _spinCaps);
     btDiscreteDynamicsWorld& world = bare.World();
     std::vector<bool> objectsIn(_objects.size(), false);
     std::vector<bool> jointsIn(_joints.size(), false);

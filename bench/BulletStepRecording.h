@@ -15,8 +15,9 @@
 // that joins (its shape, mass, flags, filter and state), every joint, and between two steps every
 // change the game made to them: objects and joints added and removed, kinematic and static objects
 // placed, rested or woken (a kinematic body's activation and velocity), dynamic bodies moved, pushed
-// (a new velocity), woken or put to sleep; and each step's length, solver iterations and sleep
-// clock. The copies are made when an object is first seen, so they outlive the game's own.
+// (a new velocity), woken or put to sleep; each body's cap on spin; and each step's length, solver
+// iterations and sleep clock. The copies are made when an object is first seen, so they outlive the
+// game's own.
 namespace bench {
 
 class BulletStepRecording : public platform::PhysicsStepObserver {
@@ -32,8 +33,8 @@ public:
     // Plays the recorded steps on a fresh btDiscreteDynamicsWorld of the game's configuration (its
     // gravity, its pair rules in a filter: the layers' groups and masks, no pair of two sides that
     // do not move under the solver, none within one body; resting kinematic bodies' bounds filed
-    // at each step and deactivation counted on the sleep clock, as the game's world does), the
-    // changes before each step as a Bullet user would make them.
+    // at each step, deactivation counted on the sleep clock and each body's spin held under its
+    // cap, as the game's world does), the changes before each step as a Bullet user would make them.
     // Returns the wall seconds of the whole sequence, changes and steps; may be called again.
     double ReplayOnBareWorld();
 
@@ -113,6 +114,8 @@ private:
     std::unordered_map<const btRigidBody*, int> _outside;
     // The game's bodies, numbered from 1 for the copies' pair rule.
     std::unordered_map<const void*, int> _owners;
+    // Each rigid copy's cap on spin (radians per second), by the copy's third user index.
+    std::vector<float> _spinCaps;
 };
 
 }  // namespace bench
