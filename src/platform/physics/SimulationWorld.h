@@ -85,6 +85,10 @@ public:
     static constexpr float SimulatedRest = 0.2f;
     // Real seconds of rest a body needs at the step's time scale.
     static float RestBeforeSleep(const BulletStep& step);
+    // World units per second no point of a resting body moves faster than, by its centre's motion
+    // or by its spin about it: the linear sleeping threshold, and over the body's reach (the
+    // farthest corner of its shape's bounding box from its centre, which no point of the shape lies
+    // beyond) the angular one. A forearm's ends move as fast at 3 rad/s as a barrel's rim at 1.
     static constexpr float SleepingSpeed = 0.5f;
     // The angular sleeping threshold of a body of the shape, radians per second; without a shape,
     // whose spin shows nowhere, no threshold.

@@ -304,6 +304,35 @@ TEST_P(SleepClock, ASleepingBallWakesWhenPushedOrHit) {
 
 INSTANTIATE_TEST_SUITE_P(Scales, SleepClock, ::testing::ValuesIn(ClockCases), testing_support::CaseName{});
 
+// A body spinning in place is still when no corner of its bounds moves faster than a resting centre
+// may (half a unit a second; a ball of radius r reaches r·√3): a small ball's slow turn lets it
+// sleep, a large ball at the same spin, or the small one at a faster spin, stays awake.
+struct SpinInPlaceCase {
+    const char* name;
+    float radius;  // world units
+    float spin;    // radians per second
+    bool sleeps;
+};
+
+class SpinInPlace : public ::testing::TestWithParam<SpinInPlaceCase> {};
+
+TEST_P(SpinInPlace, SleepsOnlyWhenItsRimMovesSlowly) {
+    PhysicsScene scene;
+    RigidBody& ball = scene.Ball("Ball", Vec3(0.0f), GetParam().radius);
+    ball.SetUseGravity(false);
+    ball.SetAngularDrag(0.0f);
+    ball.SetAngularVelocity({0.0f, GetParam().spin, 0.0f});
+    scene.Steps(60);  // 1.2 s
+    EXPECT_EQ(ball.IsSleeping(), GetParam().sleeps);
+    EXPECT_NEAR(glm::length(ball.AngularVelocity()), GetParam().sleeps ? 0.0f : GetParam().spin, 1e-4f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Spins, SpinInPlace,
+                         ::testing::Values(SpinInPlaceCase{"SmallAndSlow", 0.25f, 1.0f, true},
+                                           SpinInPlaceCase{"LargeRim", 1.0f, 1.0f, false},
+                                           SpinInPlaceCase{"SmallAndFast", 0.25f, 1.5f, false}),
+                         testing_support::CaseName());
+
 // Raises the platform it sits on by one unit per second, through its transform.
 class Lift : public platform::Behaviour {
 public:
