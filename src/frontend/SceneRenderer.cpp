@@ -292,17 +292,21 @@ void SceneRenderer::OrderCameras(const std::vector<platform::Camera*>& cameras) 
 
 void SceneRenderer::Draw(platform::Engine& engine, Vec2 pixelSize) {
     glViewport(0, 0, static_cast<GLsizei>(pixelSize.x), static_cast<GLsizei>(pixelSize.y));
-    // Where no camera fills the picture it is black, not what the last frame left.
-    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     glClearDepthf(1.0f);
-    _state.SetDepthWrite(true);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     const auto* service = engine.Service<platform::RenderService>();
-    if (service == nullptr) {
-        return;
+    _cameras.clear();
+    if (service != nullptr) {
+        Gather(engine);
+        OrderCameras(service->CamerasAsTheyJoined());
     }
-    Gather(engine);
-    OrderCameras(service->CamerasAsTheyJoined());
+    // Where no camera fills the picture it is black, not what the last frame left. A first camera
+    // that clears to its colour fills the whole screen itself, and clearing every pixel twice would
+    // only cost time.
+    if (_cameras.empty() || _cameras.front()->ClearMode() != platform::CameraClear::SolidColor) {
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        _state.SetDepthWrite(true);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
     for (const platform::Camera* camera : _cameras) {
         DrawCamera(*camera, pixelSize);
     }

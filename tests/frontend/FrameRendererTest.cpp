@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "frontend/FrontendFixture.h"
+#include "platform/render/Camera.h"
 #include "platform/render/PostProcessVolume.h"
 #include "platform/render/SkinnedMeshRenderer.h"
 #include "platform/ui/LayoutTransform.h"
@@ -219,6 +220,20 @@ TEST(FrameRenderer, CamerasDrawInDepthOrderEachWithItsClearAndLayers) {
     EXPECT_TRUE(LooksLike(centre, {0, 0, 1, 1})) << Describe(centre);
     const Color edge = shot.At(5, shot.Height() / 2);
     EXPECT_TRUE(LooksLike(edge, {1, 0, 0, 1})) << Describe(edge);
+}
+
+TEST(FrameRenderer, WhatNoCameraClearsIsBlackNotTheLastFramesPicture) {
+    SceneEngine scene("Cameras.json");
+    scene.Frames(1);
+    const Color before = scene.Render().At(5, 480);
+    ASSERT_TRUE(LooksLike(before, {1, 0, 0, 1})) << Describe(before);
+    // Without the world camera only the weapon camera draws, and it clears depth alone.
+    scene.Find("World Camera").GetComponent<platform::Camera>()->SetEnabled(false);
+    scene.Frames(1);
+    const Screenshot shot = scene.Render();
+    EXPECT_TRUE(Near(shot.At(5, shot.Height() / 2), {0, 0, 0, 1})) << Describe(shot.At(5, shot.Height() / 2));
+    const Color centre = shot.At(shot.Width() / 2, shot.Height() / 2);
+    EXPECT_TRUE(LooksLike(centre, {0, 0, 1, 1})) << Describe(centre);
 }
 
 TEST(FrameRenderer, DrawsATrailAlongItsPathAndParticlesFacingTheCamera) {
