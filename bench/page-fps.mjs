@@ -11,6 +11,11 @@
 //       frames are not held to the display's 60 a second: how many the GPU process can draw, a
 //       figure that still moves where the capped one sits at 60 or jumps between vsync steps
 //   taskset -c 0,1 node bench/page-fps.mjs      the browser confined to two cores
+//   STILLSHOT_PIXEL_SCALE=1 node bench/page-fps.mjs
+//       the drawing buffer held at that many pixels per CSS pixel, whatever the frame rate: two
+//       builds compared at one scale, where the page's own choice of scale would hide a change
+//   (each phase also prints the processor time chromium's GPU process spent a frame, a figure
+//   less swayed than the frame rate by other work on the machine)
 //
 // Needs tests/web's packages (npm ci there) and /usr/bin/chromium.
 import { createRequire } from "node:module";
@@ -28,12 +33,40 @@ const measuredSeconds = 4;
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
+// The processor time (user and system, in milliseconds) the browser's processes of one type
+// have used so far, from /proc (chromium's GPU process draws the page).
+function processorMilliseconds(type) {
+  const ticksPerSecond = 100;
+  let total = 0;
+  for (const entry of fs.readdirSync("/proc")) {
+    if (!/^\d+$/.test(entry)) {
+      continue;
+    }
+    let commandLine;
+    let stat;
+    try {
+      commandLine = fs.readFileSync(`/proc/${entry}/cmdline`, "utf8");
+      stat = fs.readFileSync(`/proc/${entry}/stat`, "utf8");
+    } catch {
+      continue;
+    }
+    if (!commandLine.includes(browserMarker) || !commandLine.includes(`--type=${type}`)) {
+      continue;
+    }
+    const fields = stat.slice(stat.lastIndexOf(")") + 2).split(" ");
+    total += (Number(fields[11]) + Number(fields[12])) * 1000 / ticksPerSecond;
+  }
+  return total;
+}
+
 async function framesPerSecond(page) {
   const before = await page.evaluate(() => window.stillshot.frames());
+  const gpuBefore = processorMilliseconds("gpu-process");
   const started = Date.now();
   await sleep(measuredSeconds * 1000);
   const frames = (await page.evaluate(() => window.stillshot.frames())) - before;
-  return frames / ((Date.now() - started) / 1000);
+  const gpu = (processorMilliseconds("gpu-process") - gpuBefore) / frames;
+  return { fps: frames / ((Date.now() - started) / 1000), gpu };
 }
 
 async function drawingBuffer(page) {
@@ -59,10 +92,12 @@ if (!fs.existsSync(`${buildFolder}/stillshot.wasm`)) {
   process.exit(2);
 }
 const server = await serve(buildFolder);
+// Marks this run's browser processes among others on the machine.
+const browserMarker = `--user-data-dir=${fs.mkdtempSync("/tmp/page-fps-")}`;
 const browser = await puppeteer.launch({
   executablePath: process.env.STILLSHOT_CHROMIUM ?? "/usr/bin/chromium",
   headless: true,
-  args: ["--no-sandbox", "--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--ignore-gpu-blocklist",
+  args: [browserMarker, "--no-sandbox", "--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--ignore-gpu-blocklist",
          ...(process.env.STILLSHOT_UNCAPPED ? ["--disable-gpu-vsync", "--disable-frame-rate-limit"] : [])],
 });
 try {
@@ -71,6 +106,9 @@ try {
   await page.goto(`${server.url}?scene=1`);
   await page.waitForFunction(() => window.stillshot.firstFrame !== null || window.stillshot.failure !== null,
                              { timeout: 60000 });
+  if (process.env.STILLSHOT_PIXEL_SCALE) {
+    await page.evaluate((scale) => window.stillshot.holdPixelScale(scale), Number(process.env.STILLSHOT_PIXEL_SCALE));
+  }
   const opening = await drawingBuffer(page);
   await page.touchscreen.tap(phone.width / 2, phone.height / 2);
   if (!(await waitFor(page, (r) => r.kind === "event" && r.name === "OnStartMoving", 20))) {
@@ -88,9 +126,11 @@ try {
   if (process.env.STILLSHOT_SCREENSHOT) {
     await page.screenshot({ path: process.env.STILLSHOT_SCREENSHOT });
   }
-  console.log(`drawing buffer ${opening} opening; ${running.toFixed(1)} fps running (${runningBuffer}), ` +
-              `${fighting.toFixed(1)} fps in the first fight (${fightingBuffer})`);
+  console.log(`drawing buffer ${opening} opening; ${running.fps.toFixed(1)} fps running (${runningBuffer}, ` +
+              `GPU process ${running.gpu.toFixed(1)} ms a frame), ${fighting.fps.toFixed(1)} fps in the first ` +
+              `fight (${fightingBuffer}, GPU process ${fighting.gpu.toFixed(1)} ms a frame)`);
 } finally {
   await browser.close();
   server.close();
+  fs.rmSync(browserMarker.slice(browserMarker.indexOf("=") + 1), { recursive: true, force: true });
 }

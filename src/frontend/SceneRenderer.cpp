@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <functional>
 #include <limits>
+#include <string>
 
 #include "platform/engine/Engine.h"
 #include "platform/io/Log.h"
@@ -25,7 +26,11 @@ using platform::Mat4;
 using platform::Vec2;
 using platform::Vec3;
 
-constexpr const char* VertexSource = R"(layout(location = 0) in vec3 position;
+// The light is reckoned per vertex: a face of a flat shape has one normal, so its light is the same
+// at every pixel, and a round shape is drawn finely enough for its light to change little across a
+// triangle. So a pixel only takes the interpolated colour (times its texel, where there is a picture):
+// shading pixels is what a phone's GPU, and a software one most of all, spends a frame on.
+constexpr const char* SurfaceVertexCommon = R"(layout(location = 0) in vec3 position;
 layout(location = 1) in vec3 normal;
 layout(location = 2) in vec2 uv;
 layout(location = 3) in mat4 instanceModel;
@@ -33,38 +38,64 @@ layout(location = 7) in mat3 instanceNormalMatrix;
 layout(location = 10) in vec4 instanceColor;
 layout(location = 11) in vec3 instanceEmission;
 uniform mat4 uViewProjection;
-out vec3 vNormal;
-out vec2 vUv;
-flat out vec4 vColor;
-flat out vec3 vEmission;
-void main() {
-    vNormal = instanceNormalMatrix * normal;
-    vUv = vec2(uv.x, 1.0 - uv.y);
-    vColor = instanceColor;
-    vEmission = instanceEmission;
-    gl_Position = uViewProjection * (instanceModel * vec4(position, 1.0));
-}
-)";
-
-constexpr const char* FragmentSource = R"(in vec3 vNormal;
-in vec2 vUv;
-flat in vec4 vColor;
-flat in vec3 vEmission;
-uniform sampler2D uTexture;
 uniform vec3 uLightDirection;
 uniform vec3 uLightColor;
 uniform float uAmbient;
 uniform int uUnlit;
+// The surface's colour times its light here; unlit surfaces are their colour.
+vec3 LitColor() {
+    if (uUnlit != 0) {
+        return instanceColor.rgb;
+    }
+    vec3 facing = normalize(instanceNormalMatrix * normal);
+    float diffuse = max(dot(facing, -uLightDirection), 0.0);
+    return instanceColor.rgb * (uAmbient + uLightColor * diffuse);
+}
+vec3 Emission() {
+    return uUnlit != 0 ? vec3(0.0) : instanceEmission;
+}
+)";
+
+// Surfaces without a picture: the whole colour comes from the vertices.
+// Follows SurfaceVertexCommon.
+constexpr const char* PlainVertexMain = R"(out vec4 vColor;
+void main() {
+    vColor = vec4(LitColor() + Emission(), instanceColor.a);
+    gl_Position = uViewProjection * (instanceModel * vec4(position, 1.0));
+}
+)";
+
+constexpr const char* PlainFragmentSource = R"(in vec4 vColor;
 out vec4 fragColor;
 void main() {
-    vec4 albedo = texture(uTexture, vUv) * vColor;
-    if (uUnlit != 0) {
-        fragColor = albedo;
-        return;
-    }
-    vec3 normal = normalize(vNormal);
-    float diffuse = max(dot(normal, -uLightDirection), 0.0);
-    fragColor = vec4(albedo.rgb * (uAmbient + uLightColor * diffuse) + vEmission, albedo.a);
+    fragColor = vColor;
+}
+)";
+
+// Surfaces with a picture: the picture's texel times the lit colour, plus the emission.
+// Follows SurfaceVertexCommon.
+constexpr const char* TexturedVertexMain = R"(out vec2 vUv;
+out vec3 vLitColor;
+flat out float vAlpha;
+flat out vec3 vEmission;
+void main() {
+    vUv = vec2(uv.x, 1.0 - uv.y);
+    vLitColor = LitColor();
+    vAlpha = instanceColor.a;
+    vEmission = Emission();
+    gl_Position = uViewProjection * (instanceModel * vec4(position, 1.0));
+}
+)";
+
+constexpr const char* TexturedFragmentSource = R"(in vec2 vUv;
+in vec3 vLitColor;
+flat in float vAlpha;
+flat in vec3 vEmission;
+uniform sampler2D uTexture;
+out vec4 fragColor;
+void main() {
+    vec4 texel = texture(uTexture, vUv);
+    fragColor = vec4(texel.rgb * vLitColor + vEmission, texel.a * vAlpha);
 }
 )";
 
@@ -163,17 +194,31 @@ struct SceneRenderer::Pass {
     Vec3 up;
 };
 
+SceneRenderer::SurfaceProgram::SurfaceProgram(std::string_view name, const char* vertexSource,
+                                              const char* fragmentSource)
+    : program(name, vertexSource, fragmentSource),
+      viewProjection(program.Uniform("uViewProjection")),
+      lightDirection(program.Uniform("uLightDirection")),
+      lightColor(program.Uniform("uLightColor")),
+      ambient(program.Uniform("uAmbient")),
+      unlit(program.Uniform("uUnlit")) {}
+
+void SceneRenderer::SurfaceProgram::Begin(GlState& state, const Pass& pass, const Lighting& lighting) const {
+    state.UseProgram(program.Id());
+    program.Set(viewProjection, pass.viewProjection);
+    program.Set(lightDirection, lighting.direction);
+    program.Set(lightColor, lighting.color);
+    program.Set(ambient, Ambient);
+}
+
 SceneRenderer::SceneRenderer(platform::Log& log, GlState& state, TextureCache& textures, SpriteBatch& sprites)
     : _log(log),
       _state(state),
       _textures(textures),
       _sprites(sprites),
-      _program("surface", VertexSource, FragmentSource),
-      _viewProjection(_program.Uniform("uViewProjection")),
-      _lightDirection(_program.Uniform("uLightDirection")),
-      _lightColor(_program.Uniform("uLightColor")),
-      _ambient(_program.Uniform("uAmbient")),
-      _unlit(_program.Uniform("uUnlit")),
+      _plain("plain surface", (std::string(SurfaceVertexCommon) + PlainVertexMain).c_str(), PlainFragmentSource),
+      _textured("textured surface", (std::string(SurfaceVertexCommon) + TexturedVertexMain).c_str(),
+                TexturedFragmentSource),
       _particleTexture(MakeParticleTexture()) {
     glGenBuffers(1, &_instanceBuffer);
     _surfaces.reserve(ReservedSurfaces);
@@ -247,17 +292,21 @@ void SceneRenderer::OrderCameras(const std::vector<platform::Camera*>& cameras) 
 
 void SceneRenderer::Draw(platform::Engine& engine, Vec2 pixelSize) {
     glViewport(0, 0, static_cast<GLsizei>(pixelSize.x), static_cast<GLsizei>(pixelSize.y));
-    // Where no camera fills the picture it is black, not what the last frame left.
-    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     glClearDepthf(1.0f);
-    _state.SetDepthWrite(true);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     const auto* service = engine.Service<platform::RenderService>();
-    if (service == nullptr) {
-        return;
+    _cameras.clear();
+    if (service != nullptr) {
+        Gather(engine);
+        OrderCameras(service->CamerasAsTheyJoined());
     }
-    Gather(engine);
-    OrderCameras(service->CamerasAsTheyJoined());
+    // Where no camera fills the picture it is black, not what the last frame left. A first camera
+    // that clears to its colour fills the whole screen itself, and clearing every pixel twice would
+    // only cost time.
+    if (_cameras.empty() || _cameras.front()->ClearMode() != platform::CameraClear::SolidColor) {
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        _state.SetDepthWrite(true);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
     for (const platform::Camera* camera : _cameras) {
         DrawCamera(*camera, pixelSize);
     }
@@ -294,11 +343,8 @@ void SceneRenderer::DrawCamera(const platform::Camera& camera, Vec2 pixelSize) {
     _state.SetFaceCulling(true);
 
     Queue(pass);
-    _state.UseProgram(_program.Id());
-    _program.Set(_viewProjection, pass.viewProjection);
-    _program.Set(_lightDirection, _lighting.direction);
-    _program.Set(_lightColor, _lighting.color);
-    _program.Set(_ambient, Ambient);
+    _textured.Begin(_state, pass, _lighting);
+    _plain.Begin(_state, pass, _lighting);
     DrawQueued();
     _state.SetBlending(true);
     _state.SetDepthWrite(false);
@@ -419,7 +465,10 @@ void SceneRenderer::DrawQueued() {
 void SceneRenderer::DrawInstances(const Queued& batch, std::size_t first, std::size_t count) {
     _state.BindVertexArray(batch.mesh->VertexArray());
     _state.BindTexture(batch.texture);
-    _program.Set(_unlit, batch.unlit ? 1 : 0);
+    // Uniforms belong to the program bound when they are set.
+    const SurfaceProgram& program = batch.texture == _textures.White() ? _plain : _textured;
+    _state.UseProgram(program.program.Id());
+    program.program.Set(program.unlit, batch.unlit ? 1 : 0);
     // The instance attributes point at this run's part of the instance buffer (ES 3.0 has no base
     // instance to offset them by).
     const std::size_t base = first * sizeof(Instance);

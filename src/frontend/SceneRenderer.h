@@ -1,6 +1,7 @@
 #pragma once
 
 #include <set>
+#include <string_view>
 #include <vector>
 
 #include "frontend/Gl.h"
@@ -26,10 +27,11 @@ namespace frontend {
 // live renderers, trails and particle effects on the layers of its culling mask.
 //
 // Surfaces: the material's "_Color" (white when it has none) times its texture, lit by the first
-// live directional light (Lambert diffuse) over a constant ambient, plus "_Emission". Each material
-// slot of a renderer is drawn over the whole mesh in slot order; a renderer with no slot draws in
-// plain white. Surfaces with "_Color" alpha below 1 are blended after the opaque ones, far to near.
-// Trails are ribbons facing the camera, particles camera-facing quads of their size and colour.
+// live directional light (Lambert diffuse, reckoned at the vertices) over a constant ambient, plus
+// "_Emission". Each material slot of a renderer is drawn over the whole mesh in slot order; a
+// renderer with no slot draws in plain white. Surfaces with "_Color" alpha below 1 are blended after
+// the opaque ones, far to near. Trails are ribbons facing the camera, particles camera-facing quads
+// of their size and colour.
 // A renderer with a material source draws that source's chosen slot. A mesh renderer with no mesh
 // draws a placeholder box and logs one error; a skinned mesh renderer with none is a body's palette
 // and draws nothing.
@@ -37,8 +39,9 @@ namespace frontend {
 // Cost: a surface whose bounding sphere lies wholly outside a camera's view is not drawn by it; a
 // round shape is drawn in as few steps around as keep its outline within half a pixel of the curve.
 // The opaque surfaces of one mesh, texture and lighting are one instanced draw call, nearest first;
-// each blended one is a draw of its own, in its order. The lists are kept between frames, so that a frame
-// allocates nothing once they have grown to the scene's size.
+// each blended one is a draw of its own, in its order. A surface without a picture is drawn by a
+// program whose pixels take the colour lit at the vertices and sample nothing. The lists are kept
+// between frames, so that a frame allocates nothing once they have grown to the scene's size.
 class SceneRenderer {
 public:
     SceneRenderer(platform::Log& log, GlState& state, TextureCache& textures, SpriteBatch& sprites);
@@ -87,6 +90,19 @@ private:
         float nearest;  // the distance of the nearest, from the eye
     };
     struct Pass;
+    // A program that draws surfaces, and where its uniforms are.
+    struct SurfaceProgram {
+        SurfaceProgram(std::string_view name, const char* vertexSource, const char* fragmentSource);
+        // Binds the program and sets what is the same for every surface of the pass.
+        void Begin(GlState& state, const Pass& pass, const Lighting& lighting) const;
+
+        ShaderProgram program;
+        GLint viewProjection;
+        GLint lightDirection;
+        GLint lightColor;
+        GLint ambient;
+        GLint unlit;
+    };
 
     void Gather(platform::Engine& engine);
     void GatherObject(platform::SceneObject& object);
@@ -106,12 +122,8 @@ private:
     TextureCache& _textures;
     SpriteBatch& _sprites;
     MeshCache _meshes;
-    ShaderProgram _program;
-    GLint _viewProjection;
-    GLint _lightDirection;
-    GLint _lightColor;
-    GLint _ambient;
-    GLint _unlit;
+    SurfaceProgram _plain;     // surfaces without a picture
+    SurfaceProgram _textured;  // surfaces with one, and the placeholder
     GLuint _instanceBuffer = 0;
     GLuint _particleTexture = 0;  // a soft round dot
 

@@ -131,4 +131,10 @@ double BrowserGame::PixelScale() const {
     return _loop != nullptr ? _loop->PixelScale() : 0.0;
 }
 
+void BrowserGame::HoldPixelScale(double scale) {
+    if (_loop != nullptr) {
+        _loop->HoldPixelScale(scale);
+    }
+}
+
 }  // namespace web

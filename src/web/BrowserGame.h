@@ -45,6 +45,9 @@ public:
     // The canvas's drawing-buffer pixels per CSS pixel now (lowered on a slow GPU); 0 before the
     // game runs.
     double PixelScale() const;
+    // Holds the drawing buffer at `scale` pixels per CSS pixel (see WebLoop::HoldPixelScale);
+    // nothing before the game runs.
+    void HoldPixelScale(double scale);
 
 private:
     void Begin();

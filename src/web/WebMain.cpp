@@ -39,6 +39,14 @@ EMSCRIPTEN_KEEPALIVE double stillshot_pixel_scale() {
     return page != nullptr ? page->PixelScale() : 0.0;
 }
 
+// Holds the drawing buffer at `scale` pixels per CSS pixel, in the range (0, 4], whatever the
+// frame rate (see BrowserGame::HoldPixelScale); other values are ignored.
+EMSCRIPTEN_KEEPALIVE void stillshot_hold_pixel_scale(double scale) {
+    if (page != nullptr && scale > 0.0 && scale <= 4.0) {
+        page->HoldPixelScale(scale);
+    }
+}
+
 }  // extern "C"
 
 int main(int argc, char** argv) {

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include "frontend/FrontendFixture.h"
+#include "support/CaseName.h"
+#include "platform/render/Camera.h"
 #include "platform/render/PostProcessVolume.h"
 #include "platform/render/SkinnedMeshRenderer.h"
 #include "platform/ui/LayoutTransform.h"
@@ -168,6 +170,43 @@ TEST(FrameRenderer, TheVignetteAtFullWeightDarkensTheCornersAndLeavesTheCentre) 
     EXPECT_TRUE(Near(PixelAt(full, centre), PixelAt(none, centre)));
 }
 
+// Pixels of `shot` that are not `none` moved toward each volume's vignette colour in turn by the
+// weight of the pixel centre's distance from the screen's centre (a blend over the finished
+// picture, to within 2.5 / 255 a channel), and how many of them the vignettes leave as they were.
+struct VignetteCheck {
+    int wrong = 0;
+    int untouched = 0;
+};
+
+VignetteCheck CheckVignettes(const Screenshot& none, const Screenshot& shot,
+                             const std::vector<const platform::PostProcessVolume*>& volumes) {
+    const float width = static_cast<float>(none.Width());
+    const float height = static_cast<float>(none.Height());
+    VignetteCheck check;
+    for (int y = 0; y < shot.Height(); ++y) {
+        for (int x = 0; x < shot.Width(); ++x) {
+            const Vec2 fromCentre{(static_cast<float>(x) + 0.5f) / width - 0.5f,
+                                  (static_cast<float>(y) + 0.5f) / height - 0.5f};
+            const float r = glm::length(fromCentre) / glm::length(Vec2(0.5f));
+            Color expected = none.At(x, y);
+            bool touched = false;
+            for (const platform::PostProcessVolume* volume : volumes) {
+                const float inner = 1.0f - volume->VignetteStrength();
+                const float t = std::clamp((r - inner) / volume->VignetteSmoothness(), 0.0f, 1.0f);
+                const float amount = t * t * (3.0f - 2.0f * t) * volume->VignetteColor().a;
+                const Color& toward = volume->VignetteColor();
+                expected = {expected.r + (toward.r - expected.r) * amount,
+                            expected.g + (toward.g - expected.g) * amount,
+                            expected.b + (toward.b - expected.b) * amount, 1.0f};
+                touched = touched || amount > 0.0f;
+            }
+            check.wrong += Near(shot.At(x, y), expected, 2.5f / 255.0f) ? 0 : 1;
+            check.untouched += touched ? 0 : 1;
+        }
+    }
+    return check;
+}
+
 // The fixture's vignette: black, intensity 0.5, smoothness 0.3. Each pixel moves toward black by
 // the weight of its centre's distance from the screen's centre, and the middle, where the weight is
 // 0, is left exactly as it was: the vignette is drawn only over the ring it can change, which must
@@ -180,34 +219,50 @@ TEST(FrameRenderer, TheVignetteDarkensEveryPixelByItsDistanceFromTheCentre) {
     auto* volume = scene.Find("Volume").GetComponent<platform::PostProcessVolume>();
     volume->SetWeight(0.0f);
     const Screenshot none = scene.Render();
-    const float width = static_cast<float>(none.Width());
-    const float height = static_cast<float>(none.Height());
     for (const float weight : {0.3f, 0.7f, 1.0f}) {
         SCOPED_TRACE("weight " + std::to_string(weight));
         volume->SetWeight(weight);
         const Screenshot shot = scene.Render();
-        const float inner = 1.0f - volume->VignetteStrength();
-        int wrong = 0;
-        int untouched = 0;
-        for (int y = 0; y < shot.Height(); ++y) {
-            for (int x = 0; x < shot.Width(); ++x) {
-                const Vec2 fromCentre{(static_cast<float>(x) + 0.5f) / width - 0.5f,
-                                      (static_cast<float>(y) + 0.5f) / height - 0.5f};
-                const float r = glm::length(fromCentre) / glm::length(Vec2(0.5f));
-                const float t = std::clamp((r - inner) / 0.3f, 0.0f, 1.0f);
-                const float amount = t * t * (3.0f - 2.0f * t);
-                const Color before = none.At(x, y);
-                const Color expected{before.r * (1.0f - amount), before.g * (1.0f - amount),
-                                     before.b * (1.0f - amount), 1.0f};
-                wrong += Near(shot.At(x, y), expected, 2.5f / 255.0f) ? 0 : 1;
-                untouched += amount == 0.0f ? 1 : 0;
-            }
-        }
-        EXPECT_EQ(wrong, 0);
-        EXPECT_GT(untouched, 0);
-        EXPECT_LT(untouched, shot.Width() * shot.Height());
+        const VignetteCheck check = CheckVignettes(none, shot, {volume});
+        EXPECT_EQ(check.wrong, 0);
+        EXPECT_GT(check.untouched, 0);
+        EXPECT_LT(check.untouched, shot.Width() * shot.Height());
     }
 }
+
+struct LayeredVignetteCase {
+    const char* name;
+    std::vector<const char*> volumes;  // in the scene's order, each at full weight
+};
+
+class LayeredVignette : public ::testing::TestWithParam<LayeredVignetteCase> {};
+
+// One vignette or several in turn lay over the whole finished picture: the background, opaque and
+// half-transparent surfaces, a trail and particles blended over them, and a second camera's surface.
+TEST_P(LayeredVignette, IsTheFinishedPictureMovedTowardEachVignetteInTurn) {
+    SceneEngine scene("VignetteLayers.json");
+    platform::SceneObject& streak = scene.Find("Streak");
+    for (int frame = 0; frame <= 20; ++frame) {
+        streak.GetTransform().SetPosition({4.0f - 0.3f * static_cast<float>(frame), 3.0f, 0.0f});
+        scene.Frames(1);
+    }
+    const Screenshot none = scene.Render();
+    std::vector<const platform::PostProcessVolume*> volumes;
+    for (const char* name : GetParam().volumes) {
+        auto* volume = scene.Find(name).GetComponent<platform::PostProcessVolume>();
+        volume->SetWeight(1.0f);
+        volumes.push_back(volume);
+    }
+    const Screenshot shot = scene.Render();
+    const VignetteCheck check = CheckVignettes(none, shot, volumes);
+    EXPECT_EQ(check.wrong, 0);
+    EXPECT_LT(check.untouched, shot.Width() * shot.Height() / 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(FrameRenderer, LayeredVignette,
+                         ::testing::Values(LayeredVignetteCase{"OneVolume", {"Dusk"}},
+                                           LayeredVignetteCase{"TwoVolumes", {"Dusk", "Shade"}}),
+                         testing_support::CaseName());
 
 TEST(FrameRenderer, CamerasDrawInDepthOrderEachWithItsClearAndLayers) {
     // The weapon camera (depth 1) clears only depth, so its box shows over the world camera's wall
@@ -219,6 +274,20 @@ TEST(FrameRenderer, CamerasDrawInDepthOrderEachWithItsClearAndLayers) {
     EXPECT_TRUE(LooksLike(centre, {0, 0, 1, 1})) << Describe(centre);
     const Color edge = shot.At(5, shot.Height() / 2);
     EXPECT_TRUE(LooksLike(edge, {1, 0, 0, 1})) << Describe(edge);
+}
+
+TEST(FrameRenderer, WhatNoCameraClearsIsBlackNotTheLastFramesPicture) {
+    SceneEngine scene("Cameras.json");
+    scene.Frames(1);
+    const Color before = scene.Render().At(5, 480);
+    ASSERT_TRUE(LooksLike(before, {1, 0, 0, 1})) << Describe(before);
+    // Without the world camera only the weapon camera draws, and it clears depth alone.
+    scene.Find("World Camera").GetComponent<platform::Camera>()->SetEnabled(false);
+    scene.Frames(1);
+    const Screenshot shot = scene.Render();
+    EXPECT_TRUE(Near(shot.At(5, shot.Height() / 2), {0, 0, 0, 1})) << Describe(shot.At(5, shot.Height() / 2));
+    const Color centre = shot.At(shot.Width() / 2, shot.Height() / 2);
+    EXPECT_TRUE(LooksLike(centre, {0, 0, 1, 1})) << Describe(centre);
 }
 
 TEST(FrameRenderer, DrawsATrailAlongItsPathAndParticlesFacingTheCamera) {

@@ -38,11 +38,16 @@ double WebLoop::PixelScale() const {
     return _canvas.Scale();
 }
 
+void WebLoop::HoldPixelScale(double scale) {
+    _held = true;
+    _canvas.SetScale(scale);
+}
+
 void WebLoop::Frame() {
     const double now = emscripten_get_now();
     const double delta = _frames == 0 ? FirstFrameSeconds : (now - _lastMilliseconds) / 1000.0;
     _lastMilliseconds = now;
-    if (_frames > 0 && _scaler.OnFrame(delta)) {
+    if (!_held && _frames > 0 && _scaler.OnFrame(delta)) {
         _canvas.SetScale(_scaler.Scale());
     }
     FollowCanvas();

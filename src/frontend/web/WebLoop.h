@@ -32,6 +32,9 @@ public:
     long long Frames() const { return _frames; }
     // The drawing buffer's pixels per CSS pixel now.
     double PixelScale() const;
+    // Draws from the next frame on at `scale` pixels per CSS pixel whatever the frame rate, for a
+    // measurement that compares two builds at one scale.
+    void HoldPixelScale(double scale);
 
 private:
     static void OnAnimationFrame(void* self);
@@ -45,6 +48,7 @@ private:
     std::function<void()> _afterFrame;
     FrameRenderer _renderer;
     PixelScaleController _scaler;
+    bool _held = false;  // the scale no longer follows the frame rate
     double _lastMilliseconds = 0.0;
     long long _frames = 0;
 };
