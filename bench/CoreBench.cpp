@@ -124,3 +124,33 @@ void RaiseEventWithTenSubscribers(benchmark::State& state) {
 BENCHMARK(RaiseEventWithTenSubscribers);
 
 }  // namespace
+
+// A ragdoll's write-back: twelve bones, each the child of the one before, given world poses root
+// first, as the physics layer writes awake bodies after a step. Each write maps the world position
+// through every ancestor.
+void WriteWorldPosesDownAChain(benchmark::State& state) {
+    auto engine = MakeCoreEngine();
+    platform::Scene& scene = *engine->Scenes().ActiveScene();
+    constexpr int Bones = 12;
+    std::vector<platform::Transform*> bones;
+    for (int i = 0; i < Bones; ++i) {
+        platform::Transform& bone = scene.CreateObject("Bone").GetTransform();
+        if (!bones.empty()) {
+            bone.SetParent(bones.back(), false);
+        }
+        bone.SetLocalPosition({0.0f, 0.1f, 0.0f});
+        bone.SetLocalRotation(platform::math::FromEuler({5.0f, 10.0f, 0.0f}));
+        bones.push_back(&bone);
+    }
+    float drift = 0.0f;
+    for (auto _ : state) {
+        drift += 1e-4f;
+        for (int i = 0; i < Bones; ++i) {
+            const float height = 0.1f * static_cast<float>(i + 1);
+            bones[static_cast<std::size_t>(i)]->SetPositionAndRotation(
+                {drift, height, 0.0f}, platform::math::FromEuler({drift, 10.0f * static_cast<float>(i), 0.0f}));
+        }
+        benchmark::DoNotOptimize(bones.back()->LocalPosition());
+    }
+}
+BENCHMARK(WriteWorldPosesDownAChain)->Unit(benchmark::kNanosecond);

@@ -18,6 +18,7 @@
 //   bullet_share   the share of the frame time spent inside Bullet's step
 //   game_ms, bullet_in_game_ms, bullet_alone_ms   the level's frames, Bullet's steps within them,
 //                  and the same steps replayed on Bullet alone (its changes and steps)
+//   own_ms         game_ms less bullet_in_game_ms: the game's own code around Bullet
 //   ratio          game_ms over bullet_alone_ms; goal at most 1.25
 //   bullet_alone_real_x   real_x as Bullet alone would reach it: the floor under any game code
 //   game_manifolds_per_step, alone_manifolds_per_step   the contact manifolds of either world, on
@@ -165,6 +166,7 @@ void Report(benchmark::State& state, int level, const Fastest& fastest, const Pl
     state.counters["game_ms"] = play.wallSeconds * 1e3;
     state.counters["bullet_in_game_ms"] = fastest.clock.Seconds() * 1e3;
     state.counters["bullet_alone_ms"] = fastest.alone * 1e3;
+    state.counters["own_ms"] = (play.wallSeconds - fastest.clock.Seconds()) * 1e3;
     state.counters["ratio"] = play.wallSeconds / fastest.alone;
     state.counters["bullet_alone_real_x"] = play.realSeconds / fastest.alone;
     state.counters["frames"] = static_cast<double>(play.frames);

@@ -75,9 +75,15 @@ void AnimationController::Bind() const {
 
 void AnimationController::ResolveTargets() const {
     _targets.clear();
+    _sampledState = -1;
     if (_boundSet == nullptr) {
         return;
     }
+    std::size_t mostTracks = 0;
+    for (const AnimationClip& clip : _boundSet->Clips()) {
+        mostTracks = std::max(mostTracks, clip.Tracks().size());
+    }
+    _samples.assign(mostTracks, BlendSource{});
     for (const AnimationClip& clip : _boundSet->Clips()) {
         std::vector<TrackTarget> targets;
         for (const AnimationTrack& track : clip.Tracks()) {
@@ -409,6 +415,9 @@ void AnimationController::WriteTracks() {
     if (!blending) {
         _blendDuration = 0.0;
     }
+    const bool held = _sampledState == _state && _sampledTime == time;
+    // Kept only once the whole pass has run: an activation below may end it early.
+    _sampledState = -1;
     const auto& tracks = clip.Tracks();
     for (std::size_t i = 0; i < tracks.size(); ++i) {
         const AnimationTrack& track = tracks[i];
@@ -416,21 +425,22 @@ void AnimationController::WriteTracks() {
         if (target.transform == nullptr) {
             continue;
         }
+        BlendSource& sample = _samples[i];
         switch (track.Property()) {
             case AnimatedProperty::LocalPosition:
+                sample.vector = held ? sample.vector : track.SampleVector(time);
                 target.transform->SetLocalPosition(
-                    blending ? glm::mix(_blendFrom[i].vector, track.SampleVector(time), weight)
-                             : track.SampleVector(time));
+                    blending ? glm::mix(_blendFrom[i].vector, sample.vector, weight) : sample.vector);
                 break;
             case AnimatedProperty::LocalRotation:
+                sample.rotation = held ? sample.rotation : track.SampleRotation(time);
                 target.transform->SetLocalRotation(
-                    blending ? glm::slerp(_blendFrom[i].rotation, track.SampleRotation(time), weight)
-                             : track.SampleRotation(time));
+                    blending ? glm::slerp(_blendFrom[i].rotation, sample.rotation, weight) : sample.rotation);
                 break;
             case AnimatedProperty::LocalScale:
+                sample.vector = held ? sample.vector : track.SampleVector(time);
                 target.transform->SetLocalScale(
-                    blending ? glm::mix(_blendFrom[i].vector, track.SampleVector(time), weight)
-                             : track.SampleVector(time));
+                    blending ? glm::mix(_blendFrom[i].vector, sample.vector, weight) : sample.vector);
                 break;
             case AnimatedProperty::Active:
                 // Activation runs lifecycle hooks, which may swap this set or switch this controller off.
@@ -458,6 +468,10 @@ void AnimationController::WriteTracks() {
                 break;
         }
     }
+    // A hook that ran a pass of its own in the middle left samples of its time in part of the list.
+    const bool interrupted = _sampledState != -1;
+    _sampledState = interrupted ? -1 : _state;
+    _sampledTime = time;
 }
 
 }  // namespace platform

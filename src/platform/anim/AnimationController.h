@@ -103,7 +103,8 @@ private:
         Transform* transform = nullptr;
         ColorTarget* color = nullptr;
     };
-    // The value a track's object held when a cross-fade began: a vector or a rotation.
+    // The value a track's object held when a cross-fade began, or a track's sample: a vector or a
+    // rotation.
     struct BlendSource {
         Vec3 vector{0.0f};
         Quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
@@ -149,6 +150,13 @@ private:
     mutable double _blendDuration = 0.0;
     double _blendElapsed = 0.0;
     std::vector<BlendSource> _blendFrom;  // by track of the playing clip
+    // A sample is a function of the clip and the clip time alone: the last pass's vector and rotation
+    // samples, by track, serve again while the state and the time stand still (a clip held at its
+    // end, a state that plays at speed 0), about a third of the passes. Sized for the set's largest
+    // clip when it is bound; `_sampledState` is -1 while none are kept.
+    mutable std::vector<BlendSource> _samples;
+    mutable int _sampledState = -1;
+    float _sampledTime = 0.0f;
     ServiceMembership<AnimationService, AnimationController> _animation;
 };
 

@@ -132,15 +132,29 @@ Vec3 Transform::LossyScale() const {
     return _worldScale;
 }
 
+const Quat& Transform::InverseLocalRotation() const {
+    if (!_inverseLocalKnown) {
+        _inverseLocalRotation = glm::inverse(_localRotation);
+        _inverseLocalKnown = true;
+    }
+    return _inverseLocalRotation;
+}
+
+const Quat& Transform::InverseRotation() const {
+    if ((_cached & CachedInverseRotation) == 0) {
+        _inverseRotation = glm::inverse(Rotation());
+        _cached |= CachedInverseRotation;
+    }
+    return _inverseRotation;
+}
+
 void Transform::SetPosition(Vec3 position) {
-    _localPosition = _parent == nullptr ? position : _parent->InverseTransformPoint(position);
-    Moved();
+    SetLocalPosition(_parent == nullptr ? position : _parent->InverseTransformPoint(position));
 }
 
 void Transform::SetRotation(const Quat& rotation) {
     const Quat normalized = glm::normalize(rotation);
-    _localRotation = _parent == nullptr ? normalized : glm::normalize(glm::inverse(_parent->Rotation()) * normalized);
-    Moved();
+    AssignLocalRotation(_parent == nullptr ? normalized : glm::normalize(_parent->InverseRotation() * normalized));
 }
 
 void Transform::SetPositionAndRotation(Vec3 position, const Quat& rotation) {
@@ -155,11 +169,11 @@ Vec3 Transform::TransformPoint(Vec3 localPoint) const {
 
 Vec3 Transform::InverseTransformPoint(Vec3 worldPoint) const {
     const Vec3 inParent = _parent == nullptr ? worldPoint : _parent->InverseTransformPoint(worldPoint);
-    return math::PointToLocal(_localPosition, _localRotation, _localScale, inParent);
+    return math::PointToLocalByInverse(_localPosition, InverseLocalRotation(), _localScale, inParent);
 }
 
 Vec3 Transform::InverseTransformDirection(Vec3 worldDirection) const {
-    return math::DirectionToLocal(Rotation(), worldDirection);
+    return InverseRotation() * worldDirection;
 }
 
 void Transform::Translate(Vec3 offset, Space relativeTo) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -20,9 +21,11 @@ enum class Space { Self, World };
 // The world-pose version changes whenever the world pose may have changed: a change of the local
 // values or the parent of this transform or of any ancestor. A cache of data derived from the world
 // pose (the physics layer's body poses) keeps the version it last saw and learns in one comparison
-// that nothing has moved since. A change marks the transform and its descendants; marking stops at
-// a transform already marked and not looked at since, so a burst of changes costs one walk. Every
-// change also advances the engine's placement clock.
+// that nothing has moved since. A write that leaves the local values as they were, to the bit, is no
+// change: animation writes most bones with the values they already hold, and a held bone keeps its
+// version, so what is derived from it holds too. A change marks the transform and its descendants;
+// marking stops at a transform already marked and not looked at since, so a burst of changes costs
+// one walk. Every change also advances the engine's placement clock.
 class Transform {
 public:
     Transform(SceneObject& object, PlacementClock& placements) : _object(object), _placements(placements) {}
@@ -47,22 +50,20 @@ public:
     Quat LocalRotation() const { return _localRotation; }
     Vec3 LocalScale() const { return _localScale; }
     void SetLocalPosition(Vec3 position) {
-        _localPosition = position;
-        Moved();
+        if (!SameBits(position, _localPosition)) {
+            _localPosition = position;
+            Moved();
+        }
     }
-    void SetLocalRotation(const Quat& rotation) {
-        _localRotation = glm::normalize(rotation);
-        Moved();
-    }
+    void SetLocalRotation(const Quat& rotation) { AssignLocalRotation(glm::normalize(rotation)); }
     void SetLocalScale(Vec3 scale) {
-        _localScale = scale;
-        Moved();
+        if (!SameBits(scale, _localScale)) {
+            _localScale = scale;
+            Moved();
+        }
     }
     Vec3 LocalEulerAngles() const { return math::ToEuler(_localRotation); }
-    void SetLocalEulerAngles(Vec3 degrees) {
-        _localRotation = math::FromEuler(degrees);
-        Moved();
-    }
+    void SetLocalEulerAngles(Vec3 degrees) { AssignLocalRotation(math::FromEuler(degrees)); }
 
     Vec3 Position() const;
     Quat Rotation() const;
@@ -99,7 +100,30 @@ public:
     }
 
 private:
-    enum CachedValue : std::uint8_t { CachedPosition = 1, CachedRotation = 2, CachedScale = 4 };
+    enum CachedValue : std::uint8_t {
+        CachedPosition = 1,
+        CachedRotation = 2,
+        CachedScale = 4,
+        CachedInverseRotation = 8
+    };
+
+    // Equal to the bit: -0 and +0 differ, so a value written again is exactly the value there.
+    template <typename Value>
+    static bool SameBits(const Value& a, const Value& b) {
+        return std::memcmp(&a, &b, sizeof(Value)) == 0;
+    }
+    void AssignLocalRotation(const Quat& rotation) {
+        if (!SameBits(rotation, _localRotation)) {
+            _localRotation = rotation;
+            _inverseLocalKnown = false;
+            Moved();
+        }
+    }
+    // The inverses are the very values glm::inverse gives for the rotations, kept because a write of
+    // a world position maps the point through every ancestor's inverse: a ragdoll writes its bones
+    // root first, so each ancestor's inverse serves all the bones below it.
+    const Quat& InverseLocalRotation() const;
+    const Quat& InverseRotation() const;
 
     // This transform's local values or parent changed: the clock advances, and the transform is marked.
     void Moved();
@@ -126,6 +150,10 @@ private:
     mutable Quat _worldRotation = math::Identity();
     mutable Vec3 _worldScale{1.0f};
     mutable std::uint8_t _cached = 0;
+    // Depends on the local rotation alone: a change up the chain leaves it valid.
+    mutable Quat _inverseLocalRotation = math::Identity();
+    mutable bool _inverseLocalKnown = false;
+    mutable Quat _inverseRotation = math::Identity();
 };
 
 }  // namespace platform

@@ -196,7 +196,11 @@ Vec3 PointToWorld(Vec3 framePosition, const Quat& frameRotation, Vec3 frameScale
 }
 
 Vec3 PointToLocal(Vec3 framePosition, const Quat& frameRotation, Vec3 frameScale, Vec3 worldPoint) {
-    const Vec3 unscaled = glm::inverse(frameRotation) * (worldPoint - framePosition);
+    return PointToLocalByInverse(framePosition, glm::inverse(frameRotation), frameScale, worldPoint);
+}
+
+Vec3 PointToLocalByInverse(Vec3 framePosition, const Quat& inverseFrameRotation, Vec3 frameScale, Vec3 worldPoint) {
+    const Vec3 unscaled = inverseFrameRotation * (worldPoint - framePosition);
     // A flattened axis has no inverse; points map onto its plane.
     auto divide = [](float value, float scale) { return scale == 0.0f ? 0.0f : value / scale; };
     return {divide(unscaled.x, frameScale.x), divide(unscaled.y, frameScale.y), divide(unscaled.z, frameScale.z)};

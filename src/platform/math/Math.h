@@ -66,6 +66,8 @@ Vec3 SafeNormalize(Vec3 v);
 // Point and direction conversion between a frame (position, rotation, scale) and the world.
 Vec3 PointToWorld(Vec3 framePosition, const Quat& frameRotation, Vec3 frameScale, Vec3 localPoint);
 Vec3 PointToLocal(Vec3 framePosition, const Quat& frameRotation, Vec3 frameScale, Vec3 worldPoint);
+// The same, given glm::inverse(frameRotation), for a caller that keeps it.
+Vec3 PointToLocalByInverse(Vec3 framePosition, const Quat& inverseFrameRotation, Vec3 frameScale, Vec3 worldPoint);
 Vec3 DirectionToWorld(const Quat& frameRotation, Vec3 localDirection);
 Vec3 DirectionToLocal(const Quat& frameRotation, Vec3 worldDirection);
 

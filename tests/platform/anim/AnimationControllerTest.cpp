@@ -407,6 +407,22 @@ TEST(AnimationController, TracksPoseDescendantsAndColorTargetsEveryFrame) {
     EXPECT_NEAR(panel.GetColor().a, 0.0f, eps);
 }
 
+// A clip standing still at one time is sampled once; a set taken on at that same state and time
+// shows its own pose, not the one sampled from the set before.
+TEST(AnimationController, ASetTakenOnWhileTheClipStandsStillShowsItsOwnPose) {
+    Animated world;
+    platform::SceneObject& hand = world.Child("Hand", *world.rig);
+    world.Play("StillLeft.json");
+    world.Frames(3, 0.1);
+    ASSERT_EQ(world.controller->StateTime(), 0.0f);
+    EXPECT_EQ(hand.GetTransform().LocalPosition(), Vec3(-1.0f, 0.0f, 0.0f));
+
+    world.controller->SetAnimationSet(world.Load("StillRight.json"));
+    world.Frames(1, 0.1);
+
+    EXPECT_EQ(hand.GetTransform().LocalPosition(), Vec3(1.0f, 0.0f, 0.0f));
+}
+
 TEST(AnimationController, EventArgumentsReachTheMethodsWithTheirKinds) {
     Animated world;
     world.Play("Arguments.json");

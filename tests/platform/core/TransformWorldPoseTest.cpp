@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 
@@ -190,5 +191,90 @@ INSTANTIATE_TEST_SUITE_P(Mixes, CachedWorldPose,
                                                         c.spare->SetLocalPosition({1.0f, 0.0f, 0.0f});
                                                     }}),
                          testing_support::CaseName());
+
+struct Rewrite {
+    const char* name;
+    // Writes, to the bit, the values the transform already holds.
+    void (*write)(Transform& transform);
+};
+
+class RewriteOfTheHeldValues : public ::testing::TestWithParam<Rewrite> {};
+
+// Animation writes most bones with the values they hold; such a write moves nothing, so the physics
+// world's readings of the bodies below hold.
+TEST_P(RewriteOfTheHeldValues, LeavesTheClockAndTheVersionsAlone) {
+    testing_support::TestEngine test;
+    Transform& parent = test.Create("Parent").GetTransform();
+    Transform& held = test.Create("Held", &parent.Object()).GetTransform();
+    Transform& child = test.Create("Child", &held.Object()).GetTransform();
+    parent.SetLocalEulerAngles({0.0f, 30.0f, 10.0f});
+    parent.SetLocalScale({1.0f, 2.0f, 1.0f});
+    held.SetLocalPosition({0.5f, 1.0f, -0.25f});
+    held.SetLocalEulerAngles({20.0f, 0.0f, 5.0f});
+    held.SetLocalScale({1.5f, 1.5f, 1.5f});
+    GetParam().write(held);  // a world write settles its local values once
+
+    platform::PlacementClock& clock = test.engine->Placements();
+    const std::uint64_t clockBefore = clock.Changes();
+    const std::uint64_t heldBefore = held.WorldPoseVersion();
+    const std::uint64_t childBefore = child.WorldPoseVersion();
+    const Vec3 positionBefore = held.Position();
+
+    GetParam().write(held);
+
+    EXPECT_EQ(clock.Changes(), clockBefore);
+    EXPECT_EQ(held.WorldPoseVersion(), heldBefore);
+    EXPECT_EQ(child.WorldPoseVersion(), childBefore);
+    EXPECT_EQ(held.Position(), positionBefore);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Setters, RewriteOfTheHeldValues,
+    ::testing::Values(Rewrite{"LocalPosition", [](Transform& t) { t.SetLocalPosition(t.LocalPosition()); }},
+                      Rewrite{"LocalRotation", [](Transform& t) { t.SetLocalRotation(t.LocalRotation()); }},
+                      Rewrite{"LocalScale", [](Transform& t) { t.SetLocalScale(t.LocalScale()); }},
+                      Rewrite{"PositionAndRotation",
+                              [](Transform& t) {
+                                  t.SetPositionAndRotation({1.0f, 2.0f, 3.0f},
+                                                           platform::math::FromEuler({0.0f, 40.0f, 0.0f}));
+                              }}),
+    testing_support::CaseName());
+
+// Bits, not values: -0 equals +0, yet a rotation or a division later tells them apart.
+TEST(RewriteOfTheHeldValues, CountsANegativeZeroAsAChange) {
+    testing_support::TestEngine test;
+    Transform& transform = test.Create("Object").GetTransform();
+    const std::uint64_t before = transform.WorldPoseVersion();
+
+    transform.SetLocalPosition({-0.0f, 0.0f, 0.0f});
+
+    EXPECT_NE(transform.WorldPoseVersion(), before);
+    EXPECT_TRUE(std::signbit(transform.Position().x));
+}
+
+// The inverses kept for writes and inverse mappings follow every turn of the chain: after the
+// middle turns, a transform that mapped points before gives what a twin that never did gives.
+TEST(InverseMapping, FollowsATurnUpTheChainToTheLastBit) {
+    testing_support::TestEngine test;
+    const Chain used = MakeChain(test, "Used");
+    const Chain fresh = MakeChain(test, "Fresh");
+    const Vec3 point{0.4f, -1.0f, 2.5f};
+    static_cast<void>(used.leaf->InverseTransformPoint(point));
+    static_cast<void>(used.leaf->InverseTransformDirection(point));
+
+    for (const Chain* chain : {&used, &fresh}) {
+        chain->leaf->SetRotation(platform::math::FromEuler({5.0f, 0.0f, 0.0f}));
+        chain->middle->SetLocalEulerAngles({-15.0f, 60.0f, 5.0f});
+        chain->root->SetLocalRotation(platform::math::FromEuler({0.0f, 0.0f, 25.0f}));
+    }
+
+    EXPECT_EQ(used.leaf->InverseTransformPoint(point), fresh.leaf->InverseTransformPoint(point));
+    EXPECT_EQ(used.leaf->InverseTransformDirection(point), fresh.leaf->InverseTransformDirection(point));
+    const Quat turn = platform::math::FromEuler({0.0f, 10.0f, 20.0f});
+    used.leaf->SetPositionAndRotation(point, turn);
+    fresh.leaf->SetPositionAndRotation(point, turn);
+    EXPECT_EQ(used.leaf->LocalPosition(), fresh.leaf->LocalPosition());
+    EXPECT_EQ(used.leaf->LocalRotation(), fresh.leaf->LocalRotation());
+}
 
 }  // namespace
