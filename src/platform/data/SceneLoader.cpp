@@ -21,6 +21,12 @@ bool IsHeaderKey(std::string_view key) {
     return std::find(HeaderKeys.begin(), HeaderKeys.end(), key) != HeaderKeys.end();
 }
 
+// The member `key` of an object, or nullptr: one lookup where contains() and [] take two.
+const Json* Member(const Json& data, std::string_view key) {
+    const auto found = data.find(key);
+    return found != data.end() ? &*found : nullptr;
+}
+
 bool RequireObject(const Json& data, std::string_view what, LoadContext& context) {
     if (!data.is_object()) {
         context.Error("expected " + std::string(what) + " (a JSON object), found " + DescribeJsonType(data));
@@ -88,8 +94,8 @@ SceneObject* SceneLoader::BuildObject(const Json& data, Scene& scene, Transform*
         context.Error("objects nest more than " + std::to_string(MaxObjectDepth) + " deep");
         return nullptr;
     }
-    if (data.contains("template")) {
-        return PlaceTemplate(data, scene, parent, context, depth);
+    if (const Json* name = Member(data, "template")) {
+        return PlaceTemplate(data, *name, scene, parent, context, depth);
     }
     CheckKeys(
         data, {},
@@ -98,22 +104,22 @@ SceneObject* SceneLoader::BuildObject(const Json& data, Scene& scene, Transform*
     SceneObject& object = scene.CreateObject("Object", parent);
     ApplyHeader(data, object, context);
     RegisterId(data, object, context);
-    if (data.contains("components")) {
+    if (const Json* components = Member(data, "components")) {
         auto step = context.Enter("components");
-        BuildComponents(data["components"], object, context);
+        BuildComponents(*components, object, context);
     }
     BuildChildren(data, scene, object, context, depth);
     return &object;
 }
 
-SceneObject* SceneLoader::PlaceTemplate(const Json& data, Scene& scene, Transform* parent, LoadContext& context,
-                                        int depth) {
+SceneObject* SceneLoader::PlaceTemplate(const Json& data, const Json& name, Scene& scene, Transform* parent,
+                                        LoadContext& context, int depth) {
     CheckKeys(
         data, {"template"},
         {"id", "name", "tag", "layer", "active", "position", "rotation", "scale", "overrides", "attach",
          "children"},
         context);
-    const auto source = FindPlacedTemplate(data["template"], context, depth);
+    const auto source = FindPlacedTemplate(name, context, depth);
     if (source == nullptr) {
         return nullptr;
     }
@@ -128,13 +134,13 @@ SceneObject* SceneLoader::PlaceTemplate(const Json& data, Scene& scene, Transfor
     }
     ApplyHeader(data, *root, context);
     RegisterId(data, *root, context);
-    if (data.contains("overrides")) {
-        auto overrides = context.Enter("overrides");
-        ApplyOverrides(data["overrides"], *root, context);
+    if (const Json* overrides = Member(data, "overrides")) {
+        auto step = context.Enter("overrides");
+        ApplyOverrides(*overrides, *root, context);
     }
-    if (data.contains("attach")) {
-        auto attach = context.Enter("attach");
-        AttachObjects(data["attach"], scene, *root, context, depth);
+    if (const Json* attach = Member(data, "attach")) {
+        auto step = context.Enter("attach");
+        AttachObjects(*attach, scene, *root, context, depth);
     }
     BuildChildren(data, scene, *root, context, depth);
     return root;
@@ -217,11 +223,12 @@ void SceneLoader::ApplyHeader(const Json& data, SceneObject& object, LoadContext
 }
 
 void SceneLoader::RegisterId(const Json& data, SceneObject& object, LoadContext& context) const {
-    if (!data.contains("id")) {
+    const Json* member = Member(data, "id");
+    if (member == nullptr) {
         return;
     }
     auto step = context.Enter("id");
-    const Json& id = data["id"];
+    const Json& id = *member;
     if (!id.is_string() || id.get<std::string>().empty() ||
         id.get<std::string>().find_first_of("#/:") != std::string::npos) {
         context.Error("an id is a non-empty string without '#', '/' or ':'");
@@ -243,11 +250,12 @@ void SceneLoader::BuildComponents(const Json& list, SceneObject& object, LoadCon
         if (!RequireObject(data, "a component", context)) {
             continue;
         }
-        if (!data.contains("type") || !data["type"].is_string()) {
+        const Json* typeMember = Member(data, "type");
+        if (typeMember == nullptr || !typeMember->is_string()) {
             context.Error("a component names its \"type\"");
             continue;
         }
-        const std::string typeName = data["type"].get<std::string>();
+        const std::string& typeName = typeMember->get_ref<const std::string&>();
         const TypeInfo* type = _types.Find(typeName);
         if (type == nullptr || !type->create) {
             auto step = context.Enter("type");
@@ -297,7 +305,8 @@ void SceneLoader::CheckRules(const TypeInfo& type, const Component& component, L
 
 void SceneLoader::CheckRequired(const Json& data, const TypeInfo& type, LoadContext& context) const {
     for (const std::string& field : type.AllRequiredFields()) {
-        if (!data.contains(field) || data[field].is_null()) {
+        const Json* value = Member(data, field);
+        if (value == nullptr || value->is_null()) {
             context.Error("'" + type.name + "' needs its field '" + field + "'");
         }
     }
@@ -305,7 +314,8 @@ void SceneLoader::CheckRequired(const Json& data, const TypeInfo& type, LoadCont
 
 void SceneLoader::CheckRequiredKept(const Json& overrides, const TypeInfo& type, LoadContext& context) const {
     for (const std::string& field : type.AllRequiredFields()) {
-        if (overrides.contains(field) && overrides[field].is_null()) {
+        const Json* value = Member(overrides, field);
+        if (value != nullptr && value->is_null()) {
             auto step = context.Enter(field);
             context.Error("'" + type.name + "' needs its field '" + field + "'; an override cannot clear it");
         }
@@ -314,11 +324,12 @@ void SceneLoader::CheckRequiredKept(const Json& overrides, const TypeInfo& type,
 
 void SceneLoader::BuildChildren(const Json& data, Scene& scene, SceneObject& parent, LoadContext& context,
                                 int depth) {
-    if (!data.contains("children")) {
+    const Json* children = Member(data, "children");
+    if (children == nullptr) {
         return;
     }
     auto step = context.Enter("children");
-    BuildList(data["children"], scene, parent, context, depth);
+    BuildList(*children, scene, parent, context, depth);
 }
 
 void SceneLoader::BuildList(const Json& objects, Scene& scene, SceneObject& parent, LoadContext& context,
