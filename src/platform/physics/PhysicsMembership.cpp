@@ -37,7 +37,7 @@ PhysicsMembership::~PhysicsMembership() {
 }
 
 BodyState& PhysicsMembership::StateOf(RigidBody& body) {
-    std::unique_ptr<BodyState>& state = _bodyStates[&body];
+    std::unique_ptr<BodyState>& state = _bodyStates[static_cast<const Component*>(&body)];
     if (state == nullptr) {
         state = std::make_unique<BodyState>(body);
     }
@@ -45,12 +45,12 @@ BodyState& PhysicsMembership::StateOf(RigidBody& body) {
 }
 
 BodyState* PhysicsMembership::FindState(const RigidBody& body) const {
-    const auto found = _bodyStates.find(&body);
+    const auto found = _bodyStates.find(static_cast<const Component*>(&body));
     return found != _bodyStates.end() ? found->second.get() : nullptr;
 }
 
 ColliderState& PhysicsMembership::StateOf(Collider& collider) {
-    std::unique_ptr<ColliderState>& state = _colliderStates[&collider];
+    std::unique_ptr<ColliderState>& state = _colliderStates[static_cast<const Component*>(&collider)];
     if (state == nullptr) {
         state = std::make_unique<ColliderState>(collider);
     }
@@ -88,7 +88,7 @@ void PhysicsMembership::Leave(Collider& component) {
 
 void PhysicsMembership::Release(Collider& component) {
     Leave(component);
-    _colliderStates.erase(&component);
+    _colliderStates.erase(static_cast<const Component*>(&component));
 }
 
 void PhysicsMembership::Changed(Collider& component) {
@@ -103,12 +103,19 @@ void PhysicsMembership::Changed(Collider& component) {
 BodyState* PhysicsMembership::NearestBody(const Collider& collider, const BodyState* leaving) const {
     for (const Transform* current = &collider.GetTransform(); current != nullptr;
          current = current->Parent()) {
-        for (const auto& component : current->Object().Components()) {
-            const auto* body = dynamic_cast<const RigidBody*>(component.get());
-            BodyState* state = body != nullptr ? FindState(*body) : nullptr;
-            if (state != nullptr && state->inWorld && state != leaving) {
-                return state;
-            }
+        if (BodyState* state = LiveBodyOn(current->Object(), leaving)) {
+            return state;
+        }
+    }
+    return nullptr;
+}
+
+BodyState* PhysicsMembership::LiveBodyOn(const SceneObject& object, const BodyState* leaving) const {
+    for (const auto& component : object.Components()) {
+        const auto found = _bodyStates.find(component.get());
+        BodyState* state = found != _bodyStates.end() ? found->second.get() : nullptr;
+        if (state != nullptr && state->inWorld && state != leaving) {
+            return state;
         }
     }
     return nullptr;
@@ -202,20 +209,30 @@ void PhysicsMembership::BuildAwaitingBodies() {
     _awaiting.clear();
 }
 
+// A collider below the body belongs to it when no live body sits between them. So the walk stops
+// at every object below that holds a live body (what lies below it belongs to that body or to one
+// deeper), and when another live body comes first on the body's own object, nothing below changes
+// hands at all.
 void PhysicsMembership::Adopt(BodyState& body) {
     _adopted.clear();
-    _pending.assign(1, &body.owner.GetTransform());
+    const Transform& root = body.owner.GetTransform();
+    if (LiveBodyOn(root.Object(), nullptr) != &body) {
+        return;
+    }
+    _pending.assign(1, &root);
     while (!_pending.empty()) {
         const Transform* current = _pending.back();
         _pending.pop_back();
+        if (current != &root && LiveBodyOn(current->Object(), nullptr) != nullptr) {
+            continue;
+        }
         for (const auto& component : current->Object().Components()) {
-            auto* collider = dynamic_cast<Collider*>(component.get());
-            const auto found = collider != nullptr ? _colliderStates.find(collider) : _colliderStates.end();
+            const auto found = _colliderStates.find(component.get());
             if (found == _colliderStates.end() || !found->second->InWorld()) {
                 continue;
             }
             ColliderState& state = *found->second;
-            if (state.attachedBody != &body && NearestBody(*collider, nullptr) == &body) {
+            if (state.attachedBody != &body) {
                 _adopted.push_back(&state);
             }
         }
@@ -265,7 +282,7 @@ void PhysicsMembership::Leave(RigidBody& component) {
 
 void PhysicsMembership::Release(RigidBody& component) {
     Leave(component);
-    _bodyStates.erase(&component);
+    _bodyStates.erase(static_cast<const Component*>(&component));
 }
 
 void PhysicsMembership::RebuildSimulation() {

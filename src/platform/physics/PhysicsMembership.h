@@ -12,8 +12,10 @@
 namespace platform {
 
 class Collider;
+class Component;
 class Log;
 class RigidBody;
+class SceneObject;
 class Transform;
 
 namespace physics {
@@ -69,6 +71,8 @@ public:
 private:
     // The nearest live body above a collider, other than `leaving`.
     BodyState* NearestBody(const Collider& collider, const BodyState* leaving) const;
+    // The first live body among the object's components, other than `leaving`.
+    BodyState* LiveBodyOn(const SceneObject& object, const BodyState* leaving) const;
     void Attach(ColliderState& collider, BodyState& body);
     // Colliders on the body's own object that are coming to life after it in the same activation.
     bool CollidersArriving(const BodyState& body) const;
@@ -78,8 +82,10 @@ private:
     // Every collider below the joining body that now belongs to it moves over from its former owner.
     void Adopt(BodyState& body);
 
-    std::unordered_map<const RigidBody*, std::unique_ptr<BodyState>> _bodyStates;
-    std::unordered_map<const Collider*, std::unique_ptr<ColliderState>> _colliderStates;
+    // Keyed by the component as a Component, so that a walk over an object's components finds the
+    // records of its bodies and colliders by address, without casting each component to learn its kind.
+    std::unordered_map<const Component*, std::unique_ptr<BodyState>> _bodyStates;
+    std::unordered_map<const Component*, std::unique_ptr<ColliderState>> _colliderStates;
     std::vector<BodyState*> _bodies;
     std::vector<ColliderState*> _statics;
     PhysicsJoints _joints;
