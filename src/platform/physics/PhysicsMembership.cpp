@@ -37,7 +37,7 @@ PhysicsMembership::~PhysicsMembership() {
 }
 
 BodyState& PhysicsMembership::StateOf(RigidBody& body) {
-    std::unique_ptr<BodyState>& state = _bodyStates[static_cast<const Component*>(&body)];
+    std::unique_ptr<BodyState>& state = _members[static_cast<const Component*>(&body)].body;
     if (state == nullptr) {
         state = std::make_unique<BodyState>(body);
     }
@@ -45,12 +45,17 @@ BodyState& PhysicsMembership::StateOf(RigidBody& body) {
 }
 
 BodyState* PhysicsMembership::FindState(const RigidBody& body) const {
-    const auto found = _bodyStates.find(static_cast<const Component*>(&body));
-    return found != _bodyStates.end() ? found->second.get() : nullptr;
+    const Member* member = FindMember(body);
+    return member != nullptr ? member->body.get() : nullptr;
+}
+
+const PhysicsMembership::Member* PhysicsMembership::FindMember(const Component& component) const {
+    const auto found = _members.find(&component);
+    return found != _members.end() ? &found->second : nullptr;
 }
 
 ColliderState& PhysicsMembership::StateOf(Collider& collider) {
-    std::unique_ptr<ColliderState>& state = _colliderStates[static_cast<const Component*>(&collider)];
+    std::unique_ptr<ColliderState>& state = _members[static_cast<const Component*>(&collider)].collider;
     if (state == nullptr) {
         state = std::make_unique<ColliderState>(collider);
     }
@@ -88,7 +93,7 @@ void PhysicsMembership::Leave(Collider& component) {
 
 void PhysicsMembership::Release(Collider& component) {
     Leave(component);
-    _colliderStates.erase(static_cast<const Component*>(&component));
+    _members.erase(static_cast<const Component*>(&component));
 }
 
 void PhysicsMembership::Changed(Collider& component) {
@@ -112,8 +117,8 @@ BodyState* PhysicsMembership::NearestBody(const Collider& collider, const BodySt
 
 BodyState* PhysicsMembership::LiveBodyOn(const SceneObject& object, const BodyState* leaving) const {
     for (const auto& component : object.Components()) {
-        const auto found = _bodyStates.find(component.get());
-        BodyState* state = found != _bodyStates.end() ? found->second.get() : nullptr;
+        const Member* member = FindMember(*component);
+        BodyState* state = member != nullptr ? member->body.get() : nullptr;
         if (state != nullptr && state->inWorld && state != leaving) {
             return state;
         }
@@ -166,6 +171,31 @@ void PhysicsMembership::AddStatic(ColliderState& collider) {
 void PhysicsMembership::RemoveStatic(ColliderState& collider) {
     _assembly.RemoveStatic(collider);
     _statics.erase(std::find(_statics.begin(), _statics.end(), &collider));
+}
+
+// One look at each component: the object's live colliders not yet the body's are noted for adoption,
+// unless the object (other than the body's own) holds a live body, which keeps them and everything
+// below; then the object's notes are dropped and false tells the walk to go no deeper.
+bool PhysicsMembership::AdoptFrom(const SceneObject& object, const BodyState& body, bool bodysOwnObject) {
+    const std::size_t noted = _adopted.size();
+    for (const auto& component : object.Components()) {
+        const Member* member = FindMember(*component);
+        if (member == nullptr) {
+            continue;
+        }
+        if (member->body != nullptr) {
+            if (!bodysOwnObject && member->body->inWorld) {
+                _adopted.resize(noted);
+                return false;
+            }
+            continue;
+        }
+        ColliderState& collider = *member->collider;
+        if (collider.InWorld() && collider.attachedBody != &body) {
+            _adopted.push_back(&collider);
+        }
+    }
+    return true;
 }
 
 // ---- Bodies ----
@@ -223,18 +253,8 @@ void PhysicsMembership::Adopt(BodyState& body) {
     while (!_pending.empty()) {
         const Transform* current = _pending.back();
         _pending.pop_back();
-        if (current != &root && LiveBodyOn(current->Object(), nullptr) != nullptr) {
+        if (!AdoptFrom(current->Object(), body, current == &root)) {
             continue;
-        }
-        for (const auto& component : current->Object().Components()) {
-            const auto found = _colliderStates.find(component.get());
-            if (found == _colliderStates.end() || !found->second->InWorld()) {
-                continue;
-            }
-            ColliderState& state = *found->second;
-            if (state.attachedBody != &body) {
-                _adopted.push_back(&state);
-            }
         }
         for (const Transform* child : current->Children()) {
             _pending.push_back(child);
@@ -282,7 +302,7 @@ void PhysicsMembership::Leave(RigidBody& component) {
 
 void PhysicsMembership::Release(RigidBody& component) {
     Leave(component);
-    _bodyStates.erase(static_cast<const Component*>(&component));
+    _members.erase(static_cast<const Component*>(&component));
 }
 
 void PhysicsMembership::RebuildSimulation() {

@@ -81,11 +81,20 @@ private:
     void RemoveStatic(ColliderState& collider);
     // Every collider below the joining body that now belongs to it moves over from its former owner.
     void Adopt(BodyState& body);
+    // Notes the object's colliders that the body takes over; false when the object holds a live body
+    // of its own, whose colliders and everything below stay where they are.
+    bool AdoptFrom(const SceneObject& object, const BodyState& body, bool bodysOwnObject);
 
-    // Keyed by the component as a Component, so that a walk over an object's components finds the
-    // records of its bodies and colliders by address, without casting each component to learn its kind.
-    std::unordered_map<const Component*, std::unique_ptr<BodyState>> _bodyStates;
-    std::unordered_map<const Component*, std::unique_ptr<ColliderState>> _colliderStates;
+    // The record of a body or of a collider (never both), keyed by the component as a Component, so
+    // that a walk over an object's components finds its bodies and colliders by address with one
+    // lookup each, without casting every component to learn its kind.
+    struct Member {
+        std::unique_ptr<BodyState> body;
+        std::unique_ptr<ColliderState> collider;
+    };
+    const Member* FindMember(const Component& component) const;
+
+    std::unordered_map<const Component*, Member> _members;
     std::vector<BodyState*> _bodies;
     std::vector<ColliderState*> _statics;
     PhysicsJoints _joints;
