@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
+#include <utility>
 
 #include "platform/core/Behaviour.h"
 #include "platform/core/Scene.h"
@@ -14,12 +16,27 @@ namespace platform {
 
 namespace {
 
-constexpr std::array<std::string_view, 7> HeaderKeys = {"name", "tag", "layer", "active", "position", "rotation",
-                                                         "scale"};
+enum class HeaderKey { Name, Tag, Layer, Active, Position, Rotation, Scale };
 
-bool IsHeaderKey(std::string_view key) {
-    return std::find(HeaderKeys.begin(), HeaderKeys.end(), key) != HeaderKeys.end();
+constexpr std::array<std::pair<std::string_view, HeaderKey>, 7> HeaderKeys = {{{"name", HeaderKey::Name},
+                                                                               {"tag", HeaderKey::Tag},
+                                                                               {"layer", HeaderKey::Layer},
+                                                                               {"active", HeaderKey::Active},
+                                                                               {"position", HeaderKey::Position},
+                                                                               {"rotation", HeaderKey::Rotation},
+                                                                               {"scale", HeaderKey::Scale}}};
+
+// Which header key an object's key is, found once: every object's every key is asked.
+std::optional<HeaderKey> HeaderKeyOf(std::string_view key) {
+    for (const auto& [name, header] : HeaderKeys) {
+        if (name == key) {
+            return header;
+        }
+    }
+    return std::nullopt;
 }
+
+bool IsHeaderKey(std::string_view key) { return HeaderKeyOf(key).has_value(); }
 
 // The member `key` of an object, or nullptr: one lookup where contains() and [] take two.
 const Json* Member(const Json& data, std::string_view key) {
@@ -178,46 +195,62 @@ std::shared_ptr<const Template> SceneLoader::FindPlacedTemplate(const Json& name
 void SceneLoader::ApplyHeader(const Json& data, SceneObject& object, LoadContext& context) const {
     Transform& transform = object.GetTransform();
     for (const auto& [key, value] : data.items()) {
-        if (!IsHeaderKey(key)) {
+        const std::optional<HeaderKey> header = HeaderKeyOf(key);
+        if (!header) {
             continue;
         }
         auto step = context.Enter(key);
-        if (key == "name") {
-            std::string name = object.Name();
-            FieldTraits<std::string>::Read(value, name, context);
-            object.SetName(name);
-        } else if (key == "tag") {
-            std::string tag = object.Tag();
-            FieldTraits<std::string>::Read(value, tag, context);
-            object.SetTag(tag);
-        } else if (key == "layer") {
-            int layer = object.Layer();
-            FieldTraits<int>::Read(value, layer, context);
-            if (layer < 0 || layer > 31) {
-                context.Error("a layer is a number from 0 to 31");
-            } else {
-                object.SetLayer(layer);
+        switch (*header) {
+            case HeaderKey::Name: {
+                std::string name = object.Name();
+                FieldTraits<std::string>::Read(value, name, context);
+                object.SetName(name);
+                break;
             }
-        } else if (key == "active") {
-            bool active = object.ActiveSelf();
-            FieldTraits<bool>::Read(value, active, context);
-            object.SetActive(active);
-        } else if (key == "position") {
-            Vec3 position = transform.LocalPosition();
-            if (CheckNumbers(value, PlacementRange, context)) {
-                FieldTraits<Vec3>::Read(value, position, context);
+            case HeaderKey::Tag: {
+                std::string tag = object.Tag();
+                FieldTraits<std::string>::Read(value, tag, context);
+                object.SetTag(tag);
+                break;
             }
-            transform.SetLocalPosition(position);
-        } else if (key == "rotation") {
-            Quat rotation = transform.LocalRotation();
-            FieldTraits<Quat>::Read(value, rotation, context);
-            transform.SetLocalRotation(rotation);
-        } else {
-            Vec3 scale = transform.LocalScale();
-            if (CheckNumbers(value, PlacementRange, context)) {
-                FieldTraits<Vec3>::Read(value, scale, context);
+            case HeaderKey::Layer: {
+                int layer = object.Layer();
+                FieldTraits<int>::Read(value, layer, context);
+                if (layer < 0 || layer > 31) {
+                    context.Error("a layer is a number from 0 to 31");
+                } else {
+                    object.SetLayer(layer);
+                }
+                break;
             }
-            transform.SetLocalScale(scale);
+            case HeaderKey::Active: {
+                bool active = object.ActiveSelf();
+                FieldTraits<bool>::Read(value, active, context);
+                object.SetActive(active);
+                break;
+            }
+            case HeaderKey::Position: {
+                Vec3 position = transform.LocalPosition();
+                if (CheckNumbers(value, PlacementRange, context)) {
+                    FieldTraits<Vec3>::Read(value, position, context);
+                }
+                transform.SetLocalPosition(position);
+                break;
+            }
+            case HeaderKey::Rotation: {
+                Quat rotation = transform.LocalRotation();
+                FieldTraits<Quat>::Read(value, rotation, context);
+                transform.SetLocalRotation(rotation);
+                break;
+            }
+            case HeaderKey::Scale: {
+                Vec3 scale = transform.LocalScale();
+                if (CheckNumbers(value, PlacementRange, context)) {
+                    FieldTraits<Vec3>::Read(value, scale, context);
+                }
+                transform.SetLocalScale(scale);
+                break;
+            }
         }
     }
 }
