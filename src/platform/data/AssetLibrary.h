@@ -1,13 +1,16 @@
 #pragma once
 
 #include <filesystem>
-#include <map>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <typeindex>
+#include <unordered_map>
 #include <utility>
 
+#include "platform/data/StringHash.h"
 #include "platform/io/LoadErrors.h"
 
 namespace platform {
@@ -46,8 +49,9 @@ public:
 
     template <class T>
     std::shared_ptr<const T> Load(std::string_view name, LoadErrors& errors) {
-        const Key key{std::type_index(typeid(T)), std::string(name)};
-        if (const auto cached = _cache.find(key); cached != _cache.end()) {
+        // Node-based maps: the reference stays valid while loading the asset loads others.
+        Loaded& loaded = _cache[std::type_index(typeid(T))];
+        if (const auto cached = loaded.find(name); cached != loaded.end()) {
             return std::static_pointer_cast<const T>(cached->second);
         }
         std::shared_ptr<T> asset;
@@ -57,7 +61,7 @@ public:
                 asset->SetAssetName(std::string(name));
             }
         }
-        _cache.emplace(key, asset);
+        loaded.emplace(std::string(name), asset);
         return asset;
     }
 
@@ -65,10 +69,11 @@ public:
     void Clear() { _cache.clear(); }
 
 private:
-    using Key = std::pair<std::type_index, std::string>;
+    // The assets of one type by name, looked up by view: a field naming a loaded asset builds no string.
+    using Loaded = std::unordered_map<std::string, std::shared_ptr<const Asset>, StringHash, std::equal_to<>>;
 
     std::filesystem::path _root;
-    std::map<Key, std::shared_ptr<const Asset>> _cache;
+    std::unordered_map<std::type_index, Loaded> _cache;
 };
 
 }  // namespace platform

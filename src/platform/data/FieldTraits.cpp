@@ -29,8 +29,15 @@ bool ReadNumbers(const Json& value, std::span<float> out, std::string_view what,
 bool ReadFloats(const Json& numbers, std::span<float> out, LoadContext& context) {
     const std::size_t before = context.Errors().Count();
     for (std::size_t i = 0; i < out.size(); ++i) {
+        const Json& number = numbers[i];
+        // The common case, a number a float holds, needs no place to report at.
+        if (number.is_number() &&
+            !(std::abs(number.get<double>()) > static_cast<double>(std::numeric_limits<float>::max()))) {
+            out[i] = number.get<float>();
+            continue;
+        }
         auto step = context.Enter(i);
-        FieldTraits<float>::Read(numbers[i], out[i], context);
+        FieldTraits<float>::Read(number, out[i], context);
     }
     return context.Errors().Count() == before;
 }

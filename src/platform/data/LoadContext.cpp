@@ -14,13 +14,24 @@ namespace {
 // room for them from the start, so that entering a step never grows the list.
 constexpr std::size_t TypicalDepth = 16;
 
+// Whether a key holds '~' or '/', which a JSON pointer escapes. One pass over the key: find_first_of
+// searched the two-character set once for every character of the key.
+bool NeedsEscape(std::string_view key) {
+    for (const char c : key) {
+        if (c == '~' || c == '/') {
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 LoadContext::LoadContext(TypeRegistry& types, AssetLibrary& assets, std::string file, LoadErrors& errors)
     : _types(&types),
       _assets(&assets),
       _errors(errors),
-      _files{std::move(file)},
+      _files{std::make_shared<const std::string>(std::move(file))},
       _scope(std::make_shared<IdScope>()) {
     _path.reserve(TypicalDepth);
 }
@@ -30,7 +41,7 @@ LoadContext::LoadContext(AssetLibrary& assets, std::string file, LoadErrors& err
       _types(_noTypes.get()),
       _assets(&assets),
       _errors(errors),
-      _files{std::move(file)},
+      _files{std::make_shared<const std::string>(std::move(file))},
       _scope(std::make_shared<IdScope>()) {
     _path.reserve(TypicalDepth);
 }
@@ -40,7 +51,7 @@ LoadContext::LoadContext(std::string file, LoadErrors& errors)
       _types(_noTypes.get()),
       _assets(nullptr),
       _errors(errors),
-      _files{std::move(file)},
+      _files{std::make_shared<const std::string>(std::move(file))},
       _scope(std::make_shared<IdScope>()) {
     _path.reserve(TypicalDepth);
 }
@@ -66,7 +77,7 @@ std::string LoadContext::CurrentPath() const {
         path += '/';
         if (segment.isIndex) {
             path += std::to_string(segment.index);
-        } else if (segment.key.find_first_of("~/") == std::string_view::npos) {
+        } else if (!NeedsEscape(segment.key)) {
             path += segment.key;
         } else {
             path += EscapePointerSegment(segment.key);
@@ -91,7 +102,7 @@ LoadContext::PathStep::~PathStep() { _context._path.pop_back(); }
 
 LoadContext::FileStep::FileStep(LoadContext& context, std::string file, std::shared_ptr<IdScope> scope)
     : _context(context), _savedPath(std::move(context._path)), _savedScope(context._scope) {
-    _context._files.push_back(std::move(file));
+    _context._files.push_back(std::make_shared<const std::string>(std::move(file)));
     _context._path.clear();
     _context._path.reserve(TypicalDepth);
     _context._scope = std::move(scope);
@@ -108,7 +119,7 @@ void LoadContext::DeferReference(const std::string& text, ReferenceBinder binder
         Error("reference '" + text + "' must start with '#' and an id, as in \"#hero/Rig:Type\"");
         return;
     }
-    _pending.push_back({text, CurrentFile(), CurrentPath(), _scope, std::move(binder)});
+    _pending.push_back({text, _files.back(), CurrentPath(), _scope, std::move(binder)});
 }
 
 void LoadContext::ResolveReferences(std::size_t first) {
@@ -121,7 +132,7 @@ void LoadContext::ResolveReferences(std::size_t first) {
 
 // The text is taken apart in views: a reference that resolves builds no string.
 void LoadContext::Resolve(const PendingReference& reference) {
-    auto fail = [&](const std::string& reason) { _errors.Add(reference.file, reference.path, reason); };
+    auto fail = [&](const std::string& reason) { _errors.Add(*reference.file, reference.path, reason); };
     const std::string_view body = std::string_view(reference.text).substr(1);
     const std::size_t colon = body.find(':');
     const std::string_view objectPart = body.substr(0, colon);

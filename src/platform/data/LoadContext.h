@@ -54,7 +54,7 @@ public:
 
     void Error(std::string reason) const;
     std::string CurrentPath() const;
-    const std::string& CurrentFile() const { return _files.back(); }
+    const std::string& CurrentFile() const { return *_files.back(); }
 
     // RAII steps into a key or index of the JSON pointer, or into another file (a template). A key
     // given as a view or an lvalue string is borrowed: it must outlive the step, as the keys of the
@@ -107,7 +107,7 @@ public:
 private:
     struct PendingReference {
         std::string text;
-        std::string file;
+        std::shared_ptr<const std::string> file;
         std::string path;
         std::shared_ptr<IdScope> scope;
         ReferenceBinder binder;
@@ -118,7 +118,8 @@ private:
     TypeRegistry* _types;
     AssetLibrary* _assets;
     LoadErrors& _errors;
-    std::vector<std::string> _files;
+    // Shared with the references deferred in each file, which would otherwise copy its name.
+    std::vector<std::shared_ptr<const std::string>> _files;
     std::vector<PathSegment> _path;
     std::shared_ptr<IdScope> _scope;
     std::vector<PendingReference> _pending;

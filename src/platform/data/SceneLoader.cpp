@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
+#include <utility>
 
 #include "platform/core/Behaviour.h"
 #include "platform/core/Scene.h"
@@ -14,11 +16,32 @@ namespace platform {
 
 namespace {
 
-constexpr std::array<std::string_view, 7> HeaderKeys = {"name", "tag", "layer", "active", "position", "rotation",
-                                                         "scale"};
+enum class HeaderKey { Name, Tag, Layer, Active, Position, Rotation, Scale };
 
-bool IsHeaderKey(std::string_view key) {
-    return std::find(HeaderKeys.begin(), HeaderKeys.end(), key) != HeaderKeys.end();
+constexpr std::array<std::pair<std::string_view, HeaderKey>, 7> HeaderKeys = {{{"name", HeaderKey::Name},
+                                                                               {"tag", HeaderKey::Tag},
+                                                                               {"layer", HeaderKey::Layer},
+                                                                               {"active", HeaderKey::Active},
+                                                                               {"position", HeaderKey::Position},
+                                                                               {"rotation", HeaderKey::Rotation},
+                                                                               {"scale", HeaderKey::Scale}}};
+
+// Which header key an object's key is, found once: every object's every key is asked.
+std::optional<HeaderKey> HeaderKeyOf(std::string_view key) {
+    for (const auto& [name, header] : HeaderKeys) {
+        if (name == key) {
+            return header;
+        }
+    }
+    return std::nullopt;
+}
+
+bool IsHeaderKey(std::string_view key) { return HeaderKeyOf(key).has_value(); }
+
+// The member `key` of an object, or nullptr: one lookup where contains() and [] take two.
+const Json* Member(const Json& data, std::string_view key) {
+    const auto found = data.find(key);
+    return found != data.end() ? &*found : nullptr;
 }
 
 bool RequireObject(const Json& data, std::string_view what, LoadContext& context) {
@@ -88,8 +111,8 @@ SceneObject* SceneLoader::BuildObject(const Json& data, Scene& scene, Transform*
         context.Error("objects nest more than " + std::to_string(MaxObjectDepth) + " deep");
         return nullptr;
     }
-    if (data.contains("template")) {
-        return PlaceTemplate(data, scene, parent, context, depth);
+    if (const Json* name = Member(data, "template")) {
+        return PlaceTemplate(data, *name, scene, parent, context, depth);
     }
     CheckKeys(
         data, {},
@@ -98,22 +121,22 @@ SceneObject* SceneLoader::BuildObject(const Json& data, Scene& scene, Transform*
     SceneObject& object = scene.CreateObject("Object", parent);
     ApplyHeader(data, object, context);
     RegisterId(data, object, context);
-    if (data.contains("components")) {
+    if (const Json* components = Member(data, "components")) {
         auto step = context.Enter("components");
-        BuildComponents(data["components"], object, context);
+        BuildComponents(*components, object, context);
     }
     BuildChildren(data, scene, object, context, depth);
     return &object;
 }
 
-SceneObject* SceneLoader::PlaceTemplate(const Json& data, Scene& scene, Transform* parent, LoadContext& context,
-                                        int depth) {
+SceneObject* SceneLoader::PlaceTemplate(const Json& data, const Json& name, Scene& scene, Transform* parent,
+                                        LoadContext& context, int depth) {
     CheckKeys(
         data, {"template"},
         {"id", "name", "tag", "layer", "active", "position", "rotation", "scale", "overrides", "attach",
          "children"},
         context);
-    const auto source = FindPlacedTemplate(data["template"], context, depth);
+    const auto source = FindPlacedTemplate(name, context, depth);
     if (source == nullptr) {
         return nullptr;
     }
@@ -128,13 +151,13 @@ SceneObject* SceneLoader::PlaceTemplate(const Json& data, Scene& scene, Transfor
     }
     ApplyHeader(data, *root, context);
     RegisterId(data, *root, context);
-    if (data.contains("overrides")) {
-        auto overrides = context.Enter("overrides");
-        ApplyOverrides(data["overrides"], *root, context);
+    if (const Json* overrides = Member(data, "overrides")) {
+        auto step = context.Enter("overrides");
+        ApplyOverrides(*overrides, *root, context);
     }
-    if (data.contains("attach")) {
-        auto attach = context.Enter("attach");
-        AttachObjects(data["attach"], scene, *root, context, depth);
+    if (const Json* attach = Member(data, "attach")) {
+        auto step = context.Enter("attach");
+        AttachObjects(*attach, scene, *root, context, depth);
     }
     BuildChildren(data, scene, *root, context, depth);
     return root;
@@ -172,56 +195,73 @@ std::shared_ptr<const Template> SceneLoader::FindPlacedTemplate(const Json& name
 void SceneLoader::ApplyHeader(const Json& data, SceneObject& object, LoadContext& context) const {
     Transform& transform = object.GetTransform();
     for (const auto& [key, value] : data.items()) {
-        if (!IsHeaderKey(key)) {
+        const std::optional<HeaderKey> header = HeaderKeyOf(key);
+        if (!header) {
             continue;
         }
         auto step = context.Enter(key);
-        if (key == "name") {
-            std::string name = object.Name();
-            FieldTraits<std::string>::Read(value, name, context);
-            object.SetName(name);
-        } else if (key == "tag") {
-            std::string tag = object.Tag();
-            FieldTraits<std::string>::Read(value, tag, context);
-            object.SetTag(tag);
-        } else if (key == "layer") {
-            int layer = object.Layer();
-            FieldTraits<int>::Read(value, layer, context);
-            if (layer < 0 || layer > 31) {
-                context.Error("a layer is a number from 0 to 31");
-            } else {
-                object.SetLayer(layer);
+        switch (*header) {
+            case HeaderKey::Name: {
+                std::string name = object.Name();
+                FieldTraits<std::string>::Read(value, name, context);
+                object.SetName(name);
+                break;
             }
-        } else if (key == "active") {
-            bool active = object.ActiveSelf();
-            FieldTraits<bool>::Read(value, active, context);
-            object.SetActive(active);
-        } else if (key == "position") {
-            Vec3 position = transform.LocalPosition();
-            if (CheckNumbers(value, PlacementRange, context)) {
-                FieldTraits<Vec3>::Read(value, position, context);
+            case HeaderKey::Tag: {
+                std::string tag = object.Tag();
+                FieldTraits<std::string>::Read(value, tag, context);
+                object.SetTag(tag);
+                break;
             }
-            transform.SetLocalPosition(position);
-        } else if (key == "rotation") {
-            Quat rotation = transform.LocalRotation();
-            FieldTraits<Quat>::Read(value, rotation, context);
-            transform.SetLocalRotation(rotation);
-        } else {
-            Vec3 scale = transform.LocalScale();
-            if (CheckNumbers(value, PlacementRange, context)) {
-                FieldTraits<Vec3>::Read(value, scale, context);
+            case HeaderKey::Layer: {
+                int layer = object.Layer();
+                FieldTraits<int>::Read(value, layer, context);
+                if (layer < 0 || layer > 31) {
+                    context.Error("a layer is a number from 0 to 31");
+                } else {
+                    object.SetLayer(layer);
+                }
+                break;
             }
-            transform.SetLocalScale(scale);
+            case HeaderKey::Active: {
+                bool active = object.ActiveSelf();
+                FieldTraits<bool>::Read(value, active, context);
+                object.SetActive(active);
+                break;
+            }
+            case HeaderKey::Position: {
+                Vec3 position = transform.LocalPosition();
+                if (CheckNumbers(value, PlacementRange, context)) {
+                    FieldTraits<Vec3>::Read(value, position, context);
+                }
+                transform.SetLocalPosition(position);
+                break;
+            }
+            case HeaderKey::Rotation: {
+                Quat rotation = transform.LocalRotation();
+                FieldTraits<Quat>::Read(value, rotation, context);
+                transform.SetLocalRotation(rotation);
+                break;
+            }
+            case HeaderKey::Scale: {
+                Vec3 scale = transform.LocalScale();
+                if (CheckNumbers(value, PlacementRange, context)) {
+                    FieldTraits<Vec3>::Read(value, scale, context);
+                }
+                transform.SetLocalScale(scale);
+                break;
+            }
         }
     }
 }
 
 void SceneLoader::RegisterId(const Json& data, SceneObject& object, LoadContext& context) const {
-    if (!data.contains("id")) {
+    const Json* member = Member(data, "id");
+    if (member == nullptr) {
         return;
     }
     auto step = context.Enter("id");
-    const Json& id = data["id"];
+    const Json& id = *member;
     if (!id.is_string() || id.get<std::string>().empty() ||
         id.get<std::string>().find_first_of("#/:") != std::string::npos) {
         context.Error("an id is a non-empty string without '#', '/' or ':'");
@@ -243,11 +283,12 @@ void SceneLoader::BuildComponents(const Json& list, SceneObject& object, LoadCon
         if (!RequireObject(data, "a component", context)) {
             continue;
         }
-        if (!data.contains("type") || !data["type"].is_string()) {
+        const Json* typeMember = Member(data, "type");
+        if (typeMember == nullptr || !typeMember->is_string()) {
             context.Error("a component names its \"type\"");
             continue;
         }
-        const std::string typeName = data["type"].get<std::string>();
+        const std::string& typeName = typeMember->get_ref<const std::string&>();
         const TypeInfo* type = _types.Find(typeName);
         if (type == nullptr || !type->create) {
             auto step = context.Enter("type");
@@ -297,7 +338,8 @@ void SceneLoader::CheckRules(const TypeInfo& type, const Component& component, L
 
 void SceneLoader::CheckRequired(const Json& data, const TypeInfo& type, LoadContext& context) const {
     for (const std::string& field : type.AllRequiredFields()) {
-        if (!data.contains(field) || data[field].is_null()) {
+        const Json* value = Member(data, field);
+        if (value == nullptr || value->is_null()) {
             context.Error("'" + type.name + "' needs its field '" + field + "'");
         }
     }
@@ -305,7 +347,8 @@ void SceneLoader::CheckRequired(const Json& data, const TypeInfo& type, LoadCont
 
 void SceneLoader::CheckRequiredKept(const Json& overrides, const TypeInfo& type, LoadContext& context) const {
     for (const std::string& field : type.AllRequiredFields()) {
-        if (overrides.contains(field) && overrides[field].is_null()) {
+        const Json* value = Member(overrides, field);
+        if (value != nullptr && value->is_null()) {
             auto step = context.Enter(field);
             context.Error("'" + type.name + "' needs its field '" + field + "'; an override cannot clear it");
         }
@@ -314,11 +357,12 @@ void SceneLoader::CheckRequiredKept(const Json& overrides, const TypeInfo& type,
 
 void SceneLoader::BuildChildren(const Json& data, Scene& scene, SceneObject& parent, LoadContext& context,
                                 int depth) {
-    if (!data.contains("children")) {
+    const Json* children = Member(data, "children");
+    if (children == nullptr) {
         return;
     }
     auto step = context.Enter("children");
-    BuildList(data["children"], scene, parent, context, depth);
+    BuildList(*children, scene, parent, context, depth);
 }
 
 void SceneLoader::BuildList(const Json& objects, Scene& scene, SceneObject& parent, LoadContext& context,

@@ -44,7 +44,9 @@ public:
 
 private:
     SceneObject* BuildObject(const Json& data, Scene& scene, Transform* parent, LoadContext& context, int depth);
-    SceneObject* PlaceTemplate(const Json& data, Scene& scene, Transform* parent, LoadContext& context, int depth);
+    // `name` is the placement's "template" member.
+    SceneObject* PlaceTemplate(const Json& data, const Json& name, Scene& scene, Transform* parent,
+                               LoadContext& context, int depth);
     std::shared_ptr<const Template> FindPlacedTemplate(const Json& name, LoadContext& context, int depth);
     // Builds a copy of the template's root in the context's current file and id scope.
     SceneObject* BuildCopy(const Template& source, Scene& scene, Transform* parent, LoadContext& context,

@@ -7,14 +7,18 @@
 namespace platform {
 
 const FieldInfo* TypeInfo::FindField(std::string_view fieldName) const {
+    const auto found = _fieldsByName.find(fieldName);
+    return found != _fieldsByName.end() ? found->second : nullptr;
+}
+
+void TypeInfo::Index() {
     for (const TypeInfo* info = this; info != nullptr; info = info->base) {
         for (const FieldInfo& field : info->fields) {
-            if (field.name == fieldName) {
-                return &field;
-            }
+            _fieldsByName.emplace(field.name, &field);
         }
     }
-    return nullptr;
+    _allRequiredFields = base != nullptr ? base->_allRequiredFields : std::vector<std::string>();
+    _allRequiredFields.insert(_allRequiredFields.end(), requiredFields.begin(), requiredFields.end());
 }
 
 const MethodInfo* TypeInfo::FindMethod(std::string_view methodName) const {
@@ -55,12 +59,6 @@ const FieldRule* TypeInfo::BrokenRule(const Component& component) const {
         }
     }
     return nullptr;
-}
-
-std::vector<std::string> TypeInfo::AllRequiredFields() const {
-    std::vector<std::string> all = base != nullptr ? base->AllRequiredFields() : std::vector<std::string>();
-    all.insert(all.end(), requiredFields.begin(), requiredFields.end());
-    return all;
 }
 
 const std::string* TypeRegistry::NameOf(const Component& component) const {
@@ -107,6 +105,7 @@ TypeInfo& TypeRegistry::Add(std::unique_ptr<TypeInfo> info) {
         throw std::logic_error("component type registered twice: " + info->name);
     }
     TypeInfo& added = *info;
+    added.Index();
     _byName.emplace(added.name, &added);
     _byType.emplace(added.type, &added);
     _types.push_back(std::move(info));

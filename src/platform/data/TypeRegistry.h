@@ -2,11 +2,12 @@
 
 #include <functional>
 #include <limits>
-#include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <typeindex>
+#include <unordered_map>
 #include <variant>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "platform/data/FieldTraits.h"
 #include "platform/data/JsonReader.h"
 #include "platform/data/LoadContext.h"
+#include "platform/data/StringHash.h"
 
 namespace platform {
 
@@ -74,7 +76,18 @@ struct TypeInfo {
     // The first rule, the base type's first, that the component breaks; nullptr when it keeps all.
     const FieldRule* BrokenRule(const Component& component) const;
     // Every required field, the base type's first.
-    std::vector<std::string> AllRequiredFields() const;
+    const std::vector<std::string>& AllRequiredFields() const { return _allRequiredFields; }
+
+private:
+    friend class TypeRegistry;
+    // Filled once the type is registered, its own and its base types' fields final: scene loading
+    // looks up every authored key, so a field is found by a hash of its name, not by comparing it
+    // with each field of the type and its bases. A name given twice finds the field FindField met
+    // first on its walk (the type's own before its base's).
+    void Index();
+
+    std::unordered_map<std::string_view, const FieldInfo*, StringHash, std::equal_to<>> _fieldsByName;
+    std::vector<std::string> _allRequiredFields;
 };
 
 template <class T>
@@ -252,8 +265,10 @@ private:
     TypeInfo& Add(std::unique_ptr<TypeInfo> info);
 
     std::vector<std::unique_ptr<TypeInfo>> _types;
-    std::map<std::string, const TypeInfo*, std::less<>> _byName;
-    std::map<std::type_index, const TypeInfo*> _byType;
+    // Hashed: every authored component and every typed reference looks its type up by name, and
+    // every override and printed name by the component's dynamic type.
+    std::unordered_map<std::string, const TypeInfo*, StringHash, std::equal_to<>> _byName;
+    std::unordered_map<std::type_index, const TypeInfo*> _byType;
 };
 
 }  // namespace platform

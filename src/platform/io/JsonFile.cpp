@@ -4,8 +4,9 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
-#include <fstream>
 #include <vector>
+
+#include "platform/io/FileBytes.h"
 
 namespace platform {
 
@@ -500,23 +501,16 @@ std::optional<Json> ParseJson(const std::string& text, const std::string& displa
 
 std::optional<Json> ReadJsonFile(const std::filesystem::path& file, const std::string& displayName,
                                  LoadErrors& errors) {
-    std::error_code code;
-    if (!std::filesystem::is_regular_file(file, code)) {
-        errors.Add(displayName, "", "no such file");
-        return std::nullopt;
-    }
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        errors.Add(displayName, "", "cannot be read");
-        return std::nullopt;
-    }
     std::string text;
-    in.seekg(0, std::ios::end);
-    text.resize(static_cast<std::size_t>(in.tellg()));
-    in.seekg(0);
-    if (!in.read(text.data(), static_cast<std::streamsize>(text.size()))) {
-        errors.Add(displayName, "", "cannot be read");
-        return std::nullopt;
+    switch (ReadFileBytes(file, text)) {
+        case FileRead::Missing:
+            errors.Add(displayName, "", "no such file");
+            return std::nullopt;
+        case FileRead::Unreadable:
+            errors.Add(displayName, "", "cannot be read");
+            return std::nullopt;
+        case FileRead::Read:
+            break;
     }
     return ParseJson(text, displayName, errors);
 }

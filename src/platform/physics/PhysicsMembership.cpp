@@ -37,7 +37,7 @@ PhysicsMembership::~PhysicsMembership() {
 }
 
 BodyState& PhysicsMembership::StateOf(RigidBody& body) {
-    std::unique_ptr<BodyState>& state = _bodyStates[&body];
+    std::unique_ptr<BodyState>& state = _members[static_cast<const Component*>(&body)].body;
     if (state == nullptr) {
         state = std::make_unique<BodyState>(body);
     }
@@ -45,12 +45,17 @@ BodyState& PhysicsMembership::StateOf(RigidBody& body) {
 }
 
 BodyState* PhysicsMembership::FindState(const RigidBody& body) const {
-    const auto found = _bodyStates.find(&body);
-    return found != _bodyStates.end() ? found->second.get() : nullptr;
+    const Member* member = FindMember(body);
+    return member != nullptr ? member->body.get() : nullptr;
+}
+
+const PhysicsMembership::Member* PhysicsMembership::FindMember(const Component& component) const {
+    const auto found = _members.find(&component);
+    return found != _members.end() ? &found->second : nullptr;
 }
 
 ColliderState& PhysicsMembership::StateOf(Collider& collider) {
-    std::unique_ptr<ColliderState>& state = _colliderStates[&collider];
+    std::unique_ptr<ColliderState>& state = _members[static_cast<const Component*>(&collider)].collider;
     if (state == nullptr) {
         state = std::make_unique<ColliderState>(collider);
     }
@@ -88,7 +93,7 @@ void PhysicsMembership::Leave(Collider& component) {
 
 void PhysicsMembership::Release(Collider& component) {
     Leave(component);
-    _colliderStates.erase(&component);
+    _members.erase(static_cast<const Component*>(&component));
 }
 
 void PhysicsMembership::Changed(Collider& component) {
@@ -103,12 +108,19 @@ void PhysicsMembership::Changed(Collider& component) {
 BodyState* PhysicsMembership::NearestBody(const Collider& collider, const BodyState* leaving) const {
     for (const Transform* current = &collider.GetTransform(); current != nullptr;
          current = current->Parent()) {
-        for (const auto& component : current->Object().Components()) {
-            const auto* body = dynamic_cast<const RigidBody*>(component.get());
-            BodyState* state = body != nullptr ? FindState(*body) : nullptr;
-            if (state != nullptr && state->inWorld && state != leaving) {
-                return state;
-            }
+        if (BodyState* state = LiveBodyOn(current->Object(), leaving)) {
+            return state;
+        }
+    }
+    return nullptr;
+}
+
+BodyState* PhysicsMembership::LiveBodyOn(const SceneObject& object, const BodyState* leaving) const {
+    for (const auto& component : object.Components()) {
+        const Member* member = FindMember(*component);
+        BodyState* state = member != nullptr ? member->body.get() : nullptr;
+        if (state != nullptr && state->inWorld && state != leaving) {
+            return state;
         }
     }
     return nullptr;
@@ -161,6 +173,31 @@ void PhysicsMembership::RemoveStatic(ColliderState& collider) {
     _statics.erase(std::find(_statics.begin(), _statics.end(), &collider));
 }
 
+// One look at each component: the object's live colliders not yet the body's are noted for adoption,
+// unless the object (other than the body's own) holds a live body, which keeps them and everything
+// below; then the object's notes are dropped and false tells the walk to go no deeper.
+bool PhysicsMembership::AdoptFrom(const SceneObject& object, const BodyState& body, bool bodysOwnObject) {
+    const std::size_t noted = _adopted.size();
+    for (const auto& component : object.Components()) {
+        const Member* member = FindMember(*component);
+        if (member == nullptr) {
+            continue;
+        }
+        if (member->body != nullptr) {
+            if (!bodysOwnObject && member->body->inWorld) {
+                _adopted.resize(noted);
+                return false;
+            }
+            continue;
+        }
+        ColliderState& collider = *member->collider;
+        if (collider.InWorld() && collider.attachedBody != &body) {
+            _adopted.push_back(&collider);
+        }
+    }
+    return true;
+}
+
 // ---- Bodies ----
 
 void PhysicsMembership::Join(RigidBody& component) {
@@ -202,22 +239,22 @@ void PhysicsMembership::BuildAwaitingBodies() {
     _awaiting.clear();
 }
 
+// A collider below the body belongs to it when no live body sits between them. So the walk stops
+// at every object below that holds a live body (what lies below it belongs to that body or to one
+// deeper), and when another live body comes first on the body's own object, nothing below changes
+// hands at all.
 void PhysicsMembership::Adopt(BodyState& body) {
     _adopted.clear();
-    _pending.assign(1, &body.owner.GetTransform());
+    const Transform& root = body.owner.GetTransform();
+    if (LiveBodyOn(root.Object(), nullptr) != &body) {
+        return;
+    }
+    _pending.assign(1, &root);
     while (!_pending.empty()) {
         const Transform* current = _pending.back();
         _pending.pop_back();
-        for (const auto& component : current->Object().Components()) {
-            auto* collider = dynamic_cast<Collider*>(component.get());
-            const auto found = collider != nullptr ? _colliderStates.find(collider) : _colliderStates.end();
-            if (found == _colliderStates.end() || !found->second->InWorld()) {
-                continue;
-            }
-            ColliderState& state = *found->second;
-            if (state.attachedBody != &body && NearestBody(*collider, nullptr) == &body) {
-                _adopted.push_back(&state);
-            }
+        if (!AdoptFrom(current->Object(), body, current == &root)) {
+            continue;
         }
         for (const Transform* child : current->Children()) {
             _pending.push_back(child);
@@ -265,7 +302,7 @@ void PhysicsMembership::Leave(RigidBody& component) {
 
 void PhysicsMembership::Release(RigidBody& component) {
     Leave(component);
-    _bodyStates.erase(&component);
+    _members.erase(static_cast<const Component*>(&component));
 }
 
 void PhysicsMembership::RebuildSimulation() {

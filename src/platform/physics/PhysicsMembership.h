@@ -12,8 +12,10 @@
 namespace platform {
 
 class Collider;
+class Component;
 class Log;
 class RigidBody;
+class SceneObject;
 class Transform;
 
 namespace physics {
@@ -69,6 +71,8 @@ public:
 private:
     // The nearest live body above a collider, other than `leaving`.
     BodyState* NearestBody(const Collider& collider, const BodyState* leaving) const;
+    // The first live body among the object's components, other than `leaving`.
+    BodyState* LiveBodyOn(const SceneObject& object, const BodyState* leaving) const;
     void Attach(ColliderState& collider, BodyState& body);
     // Colliders on the body's own object that are coming to life after it in the same activation.
     bool CollidersArriving(const BodyState& body) const;
@@ -77,9 +81,20 @@ private:
     void RemoveStatic(ColliderState& collider);
     // Every collider below the joining body that now belongs to it moves over from its former owner.
     void Adopt(BodyState& body);
+    // Notes the object's colliders that the body takes over; false when the object holds a live body
+    // of its own, whose colliders and everything below stay where they are.
+    bool AdoptFrom(const SceneObject& object, const BodyState& body, bool bodysOwnObject);
 
-    std::unordered_map<const RigidBody*, std::unique_ptr<BodyState>> _bodyStates;
-    std::unordered_map<const Collider*, std::unique_ptr<ColliderState>> _colliderStates;
+    // The record of a body or of a collider (never both), keyed by the component as a Component, so
+    // that a walk over an object's components finds its bodies and colliders by address with one
+    // lookup each, without casting every component to learn its kind.
+    struct Member {
+        std::unique_ptr<BodyState> body;
+        std::unique_ptr<ColliderState> collider;
+    };
+    const Member* FindMember(const Component& component) const;
+
+    std::unordered_map<const Component*, Member> _members;
     std::vector<BodyState*> _bodies;
     std::vector<ColliderState*> _statics;
     PhysicsJoints _joints;

@@ -3,13 +3,14 @@
 #include <algorithm>
 #include <array>
 #include <climits>
-#include <fstream>
 #include <string>
 
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_ONLY_PNG
 #define STBI_NO_STDIO
 #include <stb/stb_image.h>
+
+#include "platform/io/FileBytes.h"
 
 namespace platform {
 
@@ -129,15 +130,8 @@ std::string CheckChunks(const std::vector<std::uint8_t>& bytes, int& width, int&
 }  // namespace
 
 std::shared_ptr<Picture> Picture::LoadAsset(const AssetSource& source, LoadErrors& errors) {
-    std::ifstream in(source.file, std::ios::binary | std::ios::ate);
-    if (!in) {
-        errors.Add(source.name, "", "cannot read the picture file");
-        return nullptr;
-    }
     auto picture = std::make_shared<Picture>();
-    picture->_file.resize(static_cast<std::size_t>(in.tellg()));
-    in.seekg(0);
-    if (!in.read(reinterpret_cast<char*>(picture->_file.data()), static_cast<std::streamsize>(picture->_file.size()))) {
+    if (ReadFileBytes(source.file, picture->_file) != FileRead::Read) {
         errors.Add(source.name, "", "cannot read the picture file");
         return nullptr;
     }

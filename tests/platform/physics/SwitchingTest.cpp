@@ -144,6 +144,39 @@ TEST(Membership, AColliderBelongsToTheNearestLiveBodyAbove) {
     EXPECT_EQ(scene.World().StaticColliderCount(), 1u);
 }
 
+// A body coming (back) to life takes the colliders on its object and below it, but leaves those
+// below a body that is live further down: they belong to that nearer body.
+TEST(Membership, ABodyJoiningAboveALiveBodyTakesOnlyTheCollidersBetween) {
+    PhysicsScene scene;
+    SceneObject& outer = scene.At("Outer", {0.0f, 0.0f, 0.0f});
+    SceneObject& middle = scene.At("Middle", {0.0f, 0.0f, 0.0f}, &outer);
+    SceneObject& inner = scene.At("Inner", {0.0f, 0.0f, 0.0f}, &middle);
+    SceneObject& leaf = scene.At("Leaf", {0.0f, 0.0f, 0.0f}, &inner);
+    auto& own = outer.AddComponent<platform::SphereCollider>();
+    auto& between = middle.AddComponent<platform::SphereCollider>();
+    auto& innerBody = inner.AddComponent<RigidBody>();
+    auto& onInner = inner.AddComponent<platform::SphereCollider>();
+    auto& onLeaf = leaf.AddComponent<platform::SphereCollider>();
+    EXPECT_EQ(scene.World().StaticColliderCount(), 2u);
+
+    auto& outerBody = outer.AddComponent<RigidBody>();
+    EXPECT_EQ(own.AttachedRigidBody(), &outerBody);
+    EXPECT_EQ(between.AttachedRigidBody(), &outerBody);
+    EXPECT_EQ(onInner.AttachedRigidBody(), &innerBody);
+    EXPECT_EQ(onLeaf.AttachedRigidBody(), &innerBody);
+    EXPECT_EQ(outerBody.Colliders().size(), 2u);
+    EXPECT_EQ(scene.World().StaticColliderCount(), 0u);
+
+    // A second body on the same object comes after the first: nothing changes hands.
+    auto& second = outer.AddComponent<RigidBody>();
+    EXPECT_TRUE(second.Colliders().empty());
+    EXPECT_EQ(between.AttachedRigidBody(), &outerBody);
+    outerBody.SetEnabled(false);
+    EXPECT_EQ(own.AttachedRigidBody(), &second);
+    EXPECT_EQ(between.AttachedRigidBody(), &second);
+    EXPECT_EQ(onLeaf.AttachedRigidBody(), &innerBody);
+}
+
 // Bullet's broadphase hands every object that enters the world a new proxy: the count of proxies
 // made so far tells how often members were built into it.
 int ProxiesMade(PhysicsScene& scene) {
