@@ -19,6 +19,7 @@ add_library(web_test_support STATIC tests/support/TemporaryFolder.cpp tests/supp
 target_include_directories(web_test_support PUBLIC ${CMAKE_SOURCE_DIR}/tests)
 target_link_libraries(web_test_support PUBLIC stillshot_platform gtest gmock)
 target_compile_definitions(web_test_support PUBLIC ${WEB_TEST_DEFINITIONS})
+stillshot_precompile(web_test_support <gtest/gtest.h> <gmock/gmock.h>)
 
 # A test file stays out when it needs what Node has not: a window, GL, the native program, or
 # child processes of its own.
@@ -38,6 +39,7 @@ web_runnable_tests(WEB_PLATFORM_TESTS ${platform_test_sources})
 add_executable(web_platform_tests ${WEB_PLATFORM_TESTS})
 target_link_libraries(web_platform_tests PRIVATE web_test_support gtest_main)
 target_link_options(web_platform_tests PRIVATE ${WEB_TEST_LINK_OPTIONS})
+stillshot_precompile(web_platform_tests REUSE_FROM web_test_support)
 
 file(GLOB_RECURSE game_test_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/*.cpp)
 # The soak is a long native run of its own (ctest --preset soak), not a unit test.
@@ -46,11 +48,13 @@ web_runnable_tests(WEB_GAME_TESTS ${game_test_sources})
 add_executable(web_game_tests ${WEB_GAME_TESTS})
 target_link_libraries(web_game_tests PRIVATE web_test_support stillshot_app_core gtest_main)
 target_link_options(web_game_tests PRIVATE ${WEB_TEST_LINK_OPTIONS})
+stillshot_precompile(web_game_tests REUSE_FROM web_test_support)
 
 # The renderer's plain arithmetic that needs no GL (the page's pixel-scale controller).
 add_executable(web_frontend_tests tests/frontend/PixelScaleControllerTest.cpp)
 target_link_libraries(web_frontend_tests PRIVATE web_test_support stillshot_render gtest_main)
 target_link_options(web_frontend_tests PRIVATE ${WEB_TEST_LINK_OPTIONS})
+stillshot_precompile(web_frontend_tests REUSE_FROM web_test_support)
 
 # GoogleTest cannot capture the standard error of a Node program, which Log's echo case reads.
 set(web_different_filter Log.EchoWritesOneLinePerMessageToStandardError)
