@@ -7,7 +7,10 @@ foreach(gtest_target gtest gtest_main gmock)
   target_compile_options(${gtest_target} PRIVATE -fexceptions -w)
 endforeach()
 
-set(WEB_TEST_LINK_OPTIONS -sNODERAWFS=1 -sWASM_ASYNC_COMPILATION=0 -sEXIT_RUNTIME=1 -sALLOW_MEMORY_GROWTH=1)
+# The test programs' code is compiled as the page's (-O2); linked at -O1 they skip binaryen's
+# whole-program optimisation, which only shrinks them and takes most of their link (the game's
+# tests: 31 s at -O2, 2 s at -O1, on one core).
+set(WEB_TEST_LINK_OPTIONS -sNODERAWFS=1 -sWASM_ASYNC_COMPILATION=0 -sEXIT_RUNTIME=1 -sALLOW_MEMORY_GROWTH=1 -O1)
 set(WEB_TEST_DEFINITIONS
   STILLSHOT_TEST_FIXTURES="${CMAKE_SOURCE_DIR}/tests/fixtures"
   STILLSHOT_SOURCE_ASSETS="${CMAKE_SOURCE_DIR}/assets"
