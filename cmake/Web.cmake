@@ -21,6 +21,7 @@ file(GLOB RENDER_SOURCES CONFIGURE_DEPENDS src/frontend/*.cpp)
 add_library(stillshot_render STATIC ${RENDER_SOURCES})
 target_link_libraries(stillshot_render PUBLIC stillshot_platform)
 target_compile_definitions(stillshot_render PRIVATE STILLSHOT_FONT_FILE="/fonts/DejaVuSans.ttf")
+stillshot_precompile(stillshot_render REUSE_FROM stillshot_platform)
 
 # The program's shared parts (the game's types, the start scene, runs and their options), less
 # the desktop's command line and window.
@@ -30,6 +31,7 @@ add_library(stillshot_app_core STATIC ${APP_SOURCES})
 target_link_libraries(stillshot_app_core PUBLIC stillshot_game)
 target_compile_definitions(stillshot_app_core PRIVATE STILLSHOT_SOURCE_ASSETS="/assets"
   STILLSHOT_VERSION="${PROJECT_VERSION}")
+stillshot_precompile(stillshot_app_core REUSE_FROM stillshot_platform)
 
 # The page's program: stillshot.js and stillshot.wasm, with the assets and the font in
 # stillshot.data, and the hand-written page beside them. Linked to .js (not .html): the page is
@@ -39,6 +41,7 @@ list(FILTER WEB_SOURCES EXCLUDE REGEX ".*/NodeRun\\.cpp$")
 add_executable(stillshot_web ${WEB_SOURCES})
 target_link_libraries(stillshot_web PRIVATE stillshot_app_core stillshot_render)
 set_target_properties(stillshot_web PROPERTIES OUTPUT_NAME stillshot SUFFIX .js)
+stillshot_precompile(stillshot_web REUSE_FROM stillshot_platform)
 target_link_options(stillshot_web PRIVATE
   -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
   -sEXPORTED_FUNCTIONS=_main,_stillshot_enemy_points,_stillshot_element_point,_stillshot_frames,_stillshot_pixel_scale
@@ -56,6 +59,7 @@ add_executable(stillshot_node src/web/NodeRun.cpp)
 target_link_libraries(stillshot_node PRIVATE stillshot_app_core)
 target_link_options(stillshot_node PRIVATE -sNODERAWFS=1 -sWASM_ASYNC_COMPILATION=0 -sEXIT_RUNTIME=1)
 set_target_properties(stillshot_node PROPERTIES OUTPUT_NAME stillshot-run SUFFIX .js)
+stillshot_precompile(stillshot_node REUSE_FROM stillshot_platform)
 
 if(STILLSHOT_TESTS)
   enable_testing()

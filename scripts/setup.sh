@@ -9,7 +9,7 @@ packages=(
   libbullet-dev libglm-dev nlohmann-json3-dev libstb-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libepoxy-dev libgl-dev libegl-dev libgl1-mesa-dri libegl-mesa0 libglx-mesa0 fonts-dejavu-core
-  xvfb xdotool
+  xvfb xdotool mold
   clang libclang-rt-14-dev
 )
 # `--docs`: also what scripts/walkthrough.py takes its pictures with.
