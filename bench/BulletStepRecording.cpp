@@ -106,11 +106,8 @@ protected:
             if (!body.isActive() || body.isStaticOrKinematicObject()) {
                 continue;
             }
-            const float cap = (*_spinCaps)[static_cast<std::size_t>(body.getUserIndex3())];
-            const btVector3 spin = body.getAngularVelocity();
-            if (spin.length2() > cap * cap) {
-                body.setAngularVelocity(spin * (cap / spin.length()));
-            }
+            platform::physics::SimulationWorld::HoldSpin(
+                body, (*_spinCaps)[static_cast<std::size_t>(body.getUserIndex3())]);
         }
         btDiscreteDynamicsWorld::integrateTransforms(timeStep);
     }

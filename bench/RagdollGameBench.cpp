@@ -38,6 +38,7 @@
 #include "platform/physics/PhysicsProxy.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RigidBody.h"
+#include "platform/physics/SimulationWorld.h"
 #include "support/HeapAllocations.h"
 #include "weapons/BulletPool.h"
 #include "weapons/BulletProjectile.h"
@@ -231,9 +232,8 @@ protected:
     void integrateTransforms(btScalar timeStep) override {
         for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
             btRigidBody& body = *m_nonStaticRigidBodies[i];
-            const btVector3 spin = body.getAngularVelocity();
-            if (body.isActive() && spin.length2() > MaxSpin * MaxSpin) {
-                body.setAngularVelocity(spin * (MaxSpin / spin.length()));
+            if (body.isActive()) {
+                platform::physics::SimulationWorld::HoldSpin(body, MaxSpin);
             }
         }
         btDiscreteDynamicsWorld::integrateTransforms(timeStep);

@@ -259,12 +259,15 @@ void SimulationWorld::Step(const BulletStep& step, const std::vector<btRigidBody
     _continuous = nullptr;
 }
 
-void SimulationWorld::CapSpin(btRigidBody& body) {
+void SimulationWorld::HoldSpin(btRigidBody& body, float cap) {
     const btVector3 spin = body.getAngularVelocity();
-    const float cap = ProxyOf(body).body->owner.MaxAngularVelocity();
     if (spin.length2() > cap * cap) {
         body.setAngularVelocity(spin * (cap / spin.length()));
     }
+}
+
+void SimulationWorld::CapSpin(btRigidBody& body) {
+    HoldSpin(body, ProxyOf(body).body->owner.MaxAngularVelocity());
 }
 
 void SimulationWorld::Integrate(float step) {

@@ -93,6 +93,9 @@ public:
     // The angular sleeping threshold of a body of the shape, radians per second; without a shape,
     // whose spin shows nowhere, no threshold.
     static float SleepingSpin(const btCollisionShape* shape);
+    // Scales the body's angular velocity down to `cap` radians per second when it spins faster: a
+    // rigid body's maximum angular velocity, held just before the bodies move.
+    static void HoldSpin(btRigidBody& body, float cap);
 
 private:
     class Dynamics;
