@@ -9,6 +9,7 @@
 #include "frontend/MeshCache.h"
 #include "frontend/ShaderProgram.h"
 #include "frontend/SpriteBatch.h"
+#include "frontend/SurfaceBatch.h"
 #include "frontend/TextureCache.h"
 #include "platform/fx/ParticleEffect.h"
 
@@ -38,8 +39,12 @@ namespace frontend {
 //
 // Cost: a surface whose bounding sphere lies wholly outside a camera's view is not drawn by it; a
 // round shape is drawn in as few steps around as keep its outline within half a pixel of the curve.
-// The opaque surfaces of one mesh, texture and lighting are one instanced draw call, nearest first;
-// each blended one is a draw of its own, in its order. A surface without a picture is drawn by a
+// Surfaces without a picture, nearly all of them, are merged into one stream of world-space triangles
+// lit at the vertices and drawn in one call: the opaque ones nearest first, the blended ones in
+// their order (one call for each unbroken row of them). A software GL draws each instance of an
+// instanced call as a call of its own, so this is what keeps a frame of many small surfaces cheap.
+// The other opaque surfaces of one mesh, texture and lighting are one instanced draw call, nearest
+// first; each other blended one is a draw of its own, in its order. A surface without a picture is drawn by a
 // program whose pixels take the colour lit at the vertices and sample nothing. The lists are kept
 // between frames, so that a frame allocates nothing once they have grown to the scene's size.
 class SceneRenderer {
@@ -111,7 +116,10 @@ private:
     void Queue(const Pass& pass);
     // How many pixels the sphere's radius covers on the screen; NaN when that has no one answer.
     static float PixelRadius(const Pass& pass, platform::Vec3 centre, float radius);
-    void DrawQueued();
+    void DrawQueued(const Pass& pass);
+    // Whether the queued surface is drawn merged into the batch rather than as an instance.
+    bool Batched(const Queued& queued) const;
+    void AddToBatch(const Queued& queued);
     // Draws `count` instances from `first` in the instance buffer with the mesh's triangles.
     void DrawInstances(const Queued& batch, std::size_t first, std::size_t count);
     void DrawTrails(const Pass& pass);
@@ -124,6 +132,7 @@ private:
     MeshCache _meshes;
     SurfaceProgram _plain;     // surfaces without a picture
     SurfaceProgram _textured;  // surfaces with one, and the placeholder
+    SurfaceBatch _batch;       // surfaces without a picture, merged into one draw
     GLuint _instanceBuffer = 0;
     GLuint _particleTexture = 0;  // a soft round dot
 
