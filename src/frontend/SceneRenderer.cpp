@@ -228,6 +228,7 @@ SceneRenderer::SceneRenderer(platform::Log& log, GlState& state, TextureCache& t
     _surfaces.reserve(ReservedSurfaces);
     _opaque.reserve(ReservedSurfaces);
     _runs.reserve(ReservedSurfaces);
+    _texturedRuns.reserve(ReservedSurfaces);
     _instances.reserve(ReservedSurfaces);
     _particles.reserve(ReservedParticles);
 }
@@ -456,15 +457,16 @@ void SceneRenderer::DrawQueued(const Pass& pass) {
                  _instances.data(), GL_STREAM_DRAW);
     _state.SetBlending(false);
     _state.SetDepthWrite(true);
-    _batch.Clear();
+    _plainBatch.Clear();
     for (const Run& run : _runs) {
-        if (Batched(_opaque[run.first])) {
+        if (Batched(_opaque[run.first]) && Plain(_opaque[run.first])) {
             for (std::size_t i = run.first; i < run.first + run.count; ++i) {
-                AddToBatch(_opaque[i]);
+                AddToBatch(_plainBatch, _opaque[i]);
             }
         }
     }
-    _batch.Draw(_state, pass.viewProjection);
+    _plainBatch.Draw(_state, pass.viewProjection);
+    DrawTexturedBatches(pass);
     for (const Run& run : _runs) {
         if (!Batched(_opaque[run.first])) {
             DrawInstances(_opaque[run.first], run.first, run.count);
@@ -473,27 +475,61 @@ void SceneRenderer::DrawQueued(const Pass& pass) {
     _state.SetBlending(true);
     _state.SetDepthWrite(false);
     // Blended surfaces keep their order: a row of batched ones is drawn before the next that is not.
-    _batch.Clear();
+    _plainBatch.Clear();
     for (std::size_t i = 0; i < _blended.size(); ++i) {
-        if (Batched(_blended[i])) {
-            AddToBatch(_blended[i]);
+        if (Batched(_blended[i]) && Plain(_blended[i])) {
+            AddToBatch(_plainBatch, _blended[i]);
             continue;
         }
-        _batch.Draw(_state, pass.viewProjection);
-        _batch.Clear();
+        _plainBatch.Draw(_state, pass.viewProjection);
+        _plainBatch.Clear();
         DrawInstances(_blended[i], _opaque.size() + i, 1);
     }
-    _batch.Draw(_state, pass.viewProjection);
+    _plainBatch.Draw(_state, pass.viewProjection);
+}
+
+void SceneRenderer::DrawTexturedBatches(const Pass& pass) {
+    _texturedRuns.clear();
+    for (std::size_t i = 0; i < _runs.size(); ++i) {
+        const Queued& first = _opaque[_runs[i].first];
+        if (Batched(first) && !Plain(first)) {
+            _texturedRuns.push_back(i);
+        }
+    }
+    // By picture, nearest run first within one.
+    std::sort(_texturedRuns.begin(), _texturedRuns.end(), [this](std::size_t a, std::size_t b) {
+        const GLuint left = _opaque[_runs[a].first].texture;
+        const GLuint right = _opaque[_runs[b].first].texture;
+        return left != right ? left < right : a < b;
+    });
+    for (std::size_t from = 0; from < _texturedRuns.size();) {
+        const GLuint texture = _opaque[_runs[_texturedRuns[from]].first].texture;
+        _texturedBatch.Clear();
+        std::size_t to = from;
+        for (; to < _texturedRuns.size() && _opaque[_runs[_texturedRuns[to]].first].texture == texture; ++to) {
+            const Run& run = _runs[_texturedRuns[to]];
+            for (std::size_t i = run.first; i < run.first + run.count; ++i) {
+                AddToBatch(_texturedBatch, _opaque[i]);
+            }
+        }
+        _state.BindTexture(texture);
+        _texturedBatch.Draw(_state, pass.viewProjection);
+        from = to;
+    }
 }
 
 bool SceneRenderer::Batched(const Queued& queued) const {
-    return queued.texture == _textures.White() && queued.mesh->Data().vertices.size() <= BatchedVertexLimit;
+    return queued.mesh->Data().vertices.size() <= BatchedVertexLimit;
 }
 
-void SceneRenderer::AddToBatch(const Queued& queued) {
-    _batch.Add({&queued.mesh->Data(), &queued.instance.model, &queued.instance.normalMatrix, queued.instance.color,
-                queued.instance.emission, queued.unlit},
-               {_lighting.direction, _lighting.color, Ambient});
+bool SceneRenderer::Plain(const Queued& queued) const {
+    return queued.texture == _textures.White();
+}
+
+void SceneRenderer::AddToBatch(SurfaceBatch& batch, const Queued& queued) {
+    batch.Add({&queued.mesh->Data(), &queued.instance.model, &queued.instance.normalMatrix, queued.instance.color,
+               queued.instance.emission, queued.unlit},
+              {_lighting.direction, _lighting.color, Ambient});
 }
 
 void SceneRenderer::DrawInstances(const Queued& batch, std::size_t first, std::size_t count) {

@@ -10,14 +10,16 @@
 
 namespace frontend {
 
-// Surfaces without a picture gathered into one stream of world-space triangles, their light
-// already reckoned at each vertex, and drawn in one call in the order they were added.
+// Surfaces gathered into one stream of world-space triangles, their light already reckoned at each
+// vertex, and drawn in one call in the order they were added: surfaces without a picture, or
+// (`Textured`) surfaces of one picture, bound by the caller.
 //
 // Why: a software GL (the browser's SwiftShader above all) draws every instance of an instanced
 // call as a draw of its own, so a frame's cost follows the number of surfaces, not their
 // triangles; one call of the same triangles costs a fraction. The light is the surface program's
 // own (Lambert diffuse at the vertices over a constant ambient, plus the emission; an unlit
-// surface is its colour), so the picture does not change.
+// surface is its colour; with a picture, its texel times the light plus the emission), so the
+// picture does not change.
 class SurfaceBatch {
 public:
     // How a surface is lit: `direction` the way the light travels, `color` × intensity.
@@ -36,7 +38,9 @@ public:
         bool unlit = false;
     };
 
-    SurfaceBatch();
+    enum class Kind { Plain, Textured };
+
+    explicit SurfaceBatch(Kind kind);
     ~SurfaceBatch();
     SurfaceBatch(const SurfaceBatch&) = delete;
     SurfaceBatch& operator=(const SurfaceBatch&) = delete;
@@ -50,12 +54,17 @@ public:
     void Draw(GlState& state, const platform::Mat4& viewProjection);
 
 private:
-    // A corner as the batch program takes it: world position, lit colour with the surface's alpha.
+    // A corner as the batch program takes it: world position, texture coordinates (v down, as the
+    // picture is stored), lit colour with the surface's alpha, and the emission (for a plain
+    // surface already in the colour).
     struct Vertex {
         platform::Vec3 position;
+        platform::Vec2 uv;
         platform::Color color;
+        platform::Vec3 emission;
     };
 
+    Kind _kind;
     ShaderProgram _program;
     GLint _viewProjection;
     GLuint _vertexArray = 0;
