@@ -2,7 +2,8 @@
 // sees it: the browser build opens level 1 in a 360 x 640 viewport at 3 device pixels a point, a
 // touch starts it, and the page's frames are counted for a few seconds while the hero runs and
 // again once the first fight has slowed time (no touches then, so the fight lasts). Prints the
-// frames a second of each, the canvas's drawing buffer and its scale (pixels per CSS pixel, which
+// frames a second of each, what a frame of the fight cost the GL (draw calls, triangles, state
+// changes), the canvas's drawing buffer and its scale (pixels per CSS pixel, which
 // the page lowers while it cannot keep up) at the end of each, and with STILLSHOT_SCREENSHOT=FILE
 // saves the page at the end of the fight as a PNG.
 //
@@ -123,12 +124,16 @@ try {
   await sleep(500);
   const fighting = await framesPerSecond(page);
   const fightingBuffer = await drawingBuffer(page);
+  // (null from a build without the hook)
+  const drawn = await page.evaluate(() => window.stillshot.frameStatistics?.() ?? null);
   if (process.env.STILLSHOT_SCREENSHOT) {
     await page.screenshot({ path: process.env.STILLSHOT_SCREENSHOT });
   }
   console.log(`drawing buffer ${opening} opening; ${running.fps.toFixed(1)} fps running (${runningBuffer}, ` +
               `GPU process ${running.gpu.toFixed(1)} ms a frame), ${fighting.fps.toFixed(1)} fps in the first ` +
-              `fight (${fightingBuffer}, GPU process ${fighting.gpu.toFixed(1)} ms a frame)`);
+              `fight (${fightingBuffer}, GPU process ${fighting.gpu.toFixed(1)} ms a frame` +
+              (drawn === null ? ")" : `; ${drawn.drawCalls} draw calls, ${drawn.triangles} triangles, ` +
+                                      `${drawn.stateChanges} state changes a frame)`));
 } finally {
   await browser.close();
   server.close();

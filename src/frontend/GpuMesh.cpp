@@ -15,7 +15,7 @@ void Attribute(GLuint index, GLint components, std::size_t offset) {
 
 }  // namespace
 
-GpuMesh::GpuMesh(const MeshData& data) : _indexCount(static_cast<GLsizei>(data.indices.size())) {
+GpuMesh::GpuMesh(const MeshData& data) : _data(data), _indexCount(static_cast<GLsizei>(data.indices.size())) {
     if (!data.vertices.empty()) {
         platform::Vec3 low = data.vertices.front().position;
         platform::Vec3 high = low;

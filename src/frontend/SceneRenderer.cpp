@@ -105,6 +105,10 @@ constexpr GLuint NormalMatrixAttribute = 7;
 constexpr GLuint ColorAttribute = 10;
 constexpr GLuint EmissionAttribute = 11;
 
+// Meshes of more vertices than this are drawn as instances, not merged: their cost is their
+// triangles, which merging does not lessen, and moving them vertex by vertex would cost the frame.
+constexpr std::size_t BatchedVertexLimit = 2048;
+
 constexpr int ParticleTextureSide = 32;
 // Room made at the start, so that a fight building up its effects does not grow the lists frame by
 // frame: surfaces drawn by one camera, and particles of one effect.
@@ -224,6 +228,7 @@ SceneRenderer::SceneRenderer(platform::Log& log, GlState& state, TextureCache& t
     _surfaces.reserve(ReservedSurfaces);
     _opaque.reserve(ReservedSurfaces);
     _runs.reserve(ReservedSurfaces);
+    _texturedRuns.reserve(ReservedSurfaces);
     _instances.reserve(ReservedSurfaces);
     _particles.reserve(ReservedParticles);
 }
@@ -345,7 +350,7 @@ void SceneRenderer::DrawCamera(const platform::Camera& camera, Vec2 pixelSize) {
     Queue(pass);
     _textured.Begin(_state, pass, _lighting);
     _plain.Begin(_state, pass, _lighting);
-    DrawQueued();
+    DrawQueued(pass);
     _state.SetBlending(true);
     _state.SetDepthWrite(false);
     DrawTrails(pass);
@@ -443,7 +448,7 @@ float SceneRenderer::PixelRadius(const Pass& pass, Vec3 centre, float radius) {
     return radius * pass.pixelsPerUnit / w;
 }
 
-void SceneRenderer::DrawQueued() {
+void SceneRenderer::DrawQueued(const Pass& pass) {
     if (_instances.empty()) {
         return;
     }
@@ -452,18 +457,85 @@ void SceneRenderer::DrawQueued() {
                  _instances.data(), GL_STREAM_DRAW);
     _state.SetBlending(false);
     _state.SetDepthWrite(true);
+    _plainBatch.Clear();
     for (const Run& run : _runs) {
-        DrawInstances(_opaque[run.first], run.first, run.count);
+        if (Batched(_opaque[run.first]) && Plain(_opaque[run.first])) {
+            for (std::size_t i = run.first; i < run.first + run.count; ++i) {
+                AddToBatch(_plainBatch, _opaque[i]);
+            }
+        }
+    }
+    _plainBatch.Draw(_state, pass.viewProjection);
+    DrawTexturedBatches(pass);
+    for (const Run& run : _runs) {
+        if (!Batched(_opaque[run.first])) {
+            DrawInstances(_opaque[run.first], run.first, run.count);
+        }
     }
     _state.SetBlending(true);
     _state.SetDepthWrite(false);
+    // Blended surfaces keep their order: a row of batched ones is drawn before the next that is not.
+    _plainBatch.Clear();
     for (std::size_t i = 0; i < _blended.size(); ++i) {
+        if (Batched(_blended[i]) && Plain(_blended[i])) {
+            AddToBatch(_plainBatch, _blended[i]);
+            continue;
+        }
+        _plainBatch.Draw(_state, pass.viewProjection);
+        _plainBatch.Clear();
         DrawInstances(_blended[i], _opaque.size() + i, 1);
     }
+    _plainBatch.Draw(_state, pass.viewProjection);
+}
+
+void SceneRenderer::DrawTexturedBatches(const Pass& pass) {
+    _texturedRuns.clear();
+    for (std::size_t i = 0; i < _runs.size(); ++i) {
+        const Queued& first = _opaque[_runs[i].first];
+        if (Batched(first) && !Plain(first)) {
+            _texturedRuns.push_back(i);
+        }
+    }
+    // By picture, nearest run first within one.
+    std::sort(_texturedRuns.begin(), _texturedRuns.end(), [this](std::size_t a, std::size_t b) {
+        const GLuint left = _opaque[_runs[a].first].texture;
+        const GLuint right = _opaque[_runs[b].first].texture;
+        return left != right ? left < right : a < b;
+    });
+    for (std::size_t from = 0; from < _texturedRuns.size();) {
+        const GLuint texture = _opaque[_runs[_texturedRuns[from]].first].texture;
+        _texturedBatch.Clear();
+        std::size_t to = from;
+        for (; to < _texturedRuns.size() && _opaque[_runs[_texturedRuns[to]].first].texture == texture; ++to) {
+            const Run& run = _runs[_texturedRuns[to]];
+            for (std::size_t i = run.first; i < run.first + run.count; ++i) {
+                AddToBatch(_texturedBatch, _opaque[i]);
+            }
+        }
+        _state.BindTexture(texture);
+        _texturedBatch.Draw(_state, pass.viewProjection);
+        from = to;
+    }
+}
+
+bool SceneRenderer::Batched(const Queued& queued) const {
+    return queued.mesh->Data().vertices.size() <= BatchedVertexLimit;
+}
+
+bool SceneRenderer::Plain(const Queued& queued) const {
+    return queued.texture == _textures.White();
+}
+
+void SceneRenderer::AddToBatch(SurfaceBatch& batch, const Queued& queued) {
+    batch.Add({&queued.mesh->Data(), &queued.instance.model, &queued.instance.normalMatrix, queued.instance.color,
+               queued.instance.emission, queued.unlit},
+              {_lighting.direction, _lighting.color, Ambient});
 }
 
 void SceneRenderer::DrawInstances(const Queued& batch, std::size_t first, std::size_t count) {
     _state.BindVertexArray(batch.mesh->VertexArray());
+    // The batch's upload may have bound its own buffer since.
+    glBindBuffer(GL_ARRAY_BUFFER, _instanceBuffer);
     _state.BindTexture(batch.texture);
     // Uniforms belong to the program bound when they are set.
     const SurfaceProgram& program = batch.texture == _textures.White() ? _plain : _textured;

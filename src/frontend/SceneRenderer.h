@@ -9,6 +9,7 @@
 #include "frontend/MeshCache.h"
 #include "frontend/ShaderProgram.h"
 #include "frontend/SpriteBatch.h"
+#include "frontend/SurfaceBatch.h"
 #include "frontend/TextureCache.h"
 #include "platform/fx/ParticleEffect.h"
 
@@ -38,8 +39,13 @@ namespace frontend {
 //
 // Cost: a surface whose bounding sphere lies wholly outside a camera's view is not drawn by it; a
 // round shape is drawn in as few steps around as keep its outline within half a pixel of the curve.
-// The opaque surfaces of one mesh, texture and lighting are one instanced draw call, nearest first;
-// each blended one is a draw of its own, in its order. A surface without a picture is drawn by a
+// Small surfaces are merged into streams of world-space triangles lit at the vertices: the opaque
+// ones without a picture, nearly all of them, in one call nearest first; the opaque ones with a
+// picture in one call for each picture; the blended ones without a picture in their order (one call
+// for each unbroken row of them). A software GL draws each instance of an instanced call as a call
+// of its own, so this is what keeps a frame of many small surfaces cheap. The other opaque surfaces
+// of one mesh, texture and lighting are one instanced draw call, nearest first; each other blended
+// one is a draw of its own, in its order. A surface without a picture is drawn by a
 // program whose pixels take the colour lit at the vertices and sample nothing. The lists are kept
 // between frames, so that a frame allocates nothing once they have grown to the scene's size.
 class SceneRenderer {
@@ -111,7 +117,13 @@ private:
     void Queue(const Pass& pass);
     // How many pixels the sphere's radius covers on the screen; NaN when that has no one answer.
     static float PixelRadius(const Pass& pass, platform::Vec3 centre, float radius);
-    void DrawQueued();
+    void DrawQueued(const Pass& pass);
+    // Whether the queued surface is drawn merged into a batch rather than as an instance.
+    bool Batched(const Queued& queued) const;
+    bool Plain(const Queued& queued) const;
+    void AddToBatch(SurfaceBatch& batch, const Queued& queued);
+    // The batched opaque surfaces with a picture: one draw for each picture.
+    void DrawTexturedBatches(const Pass& pass);
     // Draws `count` instances from `first` in the instance buffer with the mesh's triangles.
     void DrawInstances(const Queued& batch, std::size_t first, std::size_t count);
     void DrawTrails(const Pass& pass);
@@ -124,6 +136,8 @@ private:
     MeshCache _meshes;
     SurfaceProgram _plain;     // surfaces without a picture
     SurfaceProgram _textured;  // surfaces with one, and the placeholder
+    SurfaceBatch _plainBatch{SurfaceBatch::Kind::Plain};        // surfaces without a picture
+    SurfaceBatch _texturedBatch{SurfaceBatch::Kind::Textured};  // surfaces of one picture
     GLuint _instanceBuffer = 0;
     GLuint _particleTexture = 0;  // a soft round dot
 
@@ -137,6 +151,7 @@ private:
     std::vector<Queued> _opaque;
     std::vector<Queued> _blended;
     std::vector<Run> _runs;
+    std::vector<std::size_t> _texturedRuns;  // in _runs, batched with a picture, by picture
     std::vector<Instance> _instances;
     std::vector<platform::Vec3> _trailPoints;
     std::vector<platform::Vec3> _trailSides;

@@ -127,6 +127,17 @@ long long BrowserGame::Frames() const {
     return _loop != nullptr ? _loop->Frames() : 0;
 }
 
+std::string BrowserGame::FrameStatistics() const {
+    if (_loop == nullptr) {
+        return "null";
+    }
+    const frontend::FrameStatistics& drawn = _loop->LastFrameStatistics();
+    return nlohmann::json{{"drawCalls", drawn.drawCalls},
+                          {"triangles", drawn.triangles},
+                          {"stateChanges", drawn.stateChanges}}
+        .dump();
+}
+
 double BrowserGame::PixelScale() const {
     return _loop != nullptr ? _loop->PixelScale() : 0.0;
 }

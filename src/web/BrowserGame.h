@@ -42,6 +42,9 @@ public:
     // while the element is missing, inactive or off any live canvas. What a browser test presses.
     std::string ElementPoint(const std::string& path) const;
     long long Frames() const;
+    // What the last drawn frame cost the GL, as JSON {"drawCalls", "triangles", "stateChanges"};
+    // null before the game runs. What the page's benchmark prints of a fight.
+    std::string FrameStatistics() const;
     // The canvas's drawing-buffer pixels per CSS pixel now (lowered on a slow GPU); 0 before the
     // game runs.
     double PixelScale() const;

@@ -34,6 +34,12 @@ EMSCRIPTEN_KEEPALIVE double stillshot_frames() {
     return page != nullptr ? static_cast<double>(page->Frames()) : 0.0;
 }
 
+// What the last drawn frame cost the GL, as JSON (see BrowserGame::FrameStatistics).
+EMSCRIPTEN_KEEPALIVE const char* stillshot_frame_statistics() {
+    answer = page != nullptr ? page->FrameStatistics() : "null";
+    return answer.c_str();
+}
+
 // The canvas's drawing-buffer pixels per CSS pixel now (see BrowserGame::PixelScale).
 EMSCRIPTEN_KEEPALIVE double stillshot_pixel_scale() {
     return page != nullptr ? page->PixelScale() : 0.0;

@@ -24,13 +24,22 @@ struct SphereScene {
     std::unique_ptr<platform::Engine> engine;
     std::unique_ptr<FrameRenderer> renderer;
 
-    explicit SphereScene(const std::vector<Vec3>& spheres) {
+    // Each surface a shape and a material of the fixture's; all green spheres by default.
+    struct Shape {
+        Vec3 at;
+        const char* mesh = "Sphere";
+        const char* material = "Green";
+    };
+
+    explicit SphereScene(const std::vector<Vec3>& spheres) : SphereScene(Spheres(spheres)) {}
+
+    explicit SphereScene(const std::vector<Shape>& shapes) {
         std::string objects;
-        for (const Vec3& at : spheres) {
-            objects +=
-                R"(, {"name": "Sphere", "position": [)" + std::to_string(at.x) + ", " + std::to_string(at.y) +
-                ", " + std::to_string(at.z) + R"(], "components": [)" +
-                R"({"type": "MeshRenderer", "_mesh": "Sphere", "_materials": ["materials/Green.json"]}]})";
+        for (const Shape& shape : shapes) {
+            objects += R"(, {"name": "Shape", "position": [)" + std::to_string(shape.at.x) + ", " +
+                       std::to_string(shape.at.y) + ", " + std::to_string(shape.at.z) +
+                       R"(], "components": [{"type": "MeshRenderer", "_mesh": ")" + shape.mesh +
+                       R"(", "_materials": ["materials/)" + shape.material + R"(.json"]}]})";
         }
         folder.Write("Spheres.json", R"({"name": "Spheres", "objects": [
             {"name": "Camera", "position": [0, 0, -10], "components": [{"type": "Camera", "_fieldOfView": 60,
@@ -45,6 +54,14 @@ struct SphereScene {
         }
         engine->Tick(1.0 / 60.0);
         renderer = std::make_unique<FrameRenderer>(*engine);
+    }
+
+    static std::vector<Shape> Spheres(const std::vector<Vec3>& points) {
+        std::vector<Shape> shapes;
+        for (const Vec3& at : points) {
+            shapes.push_back({at});
+        }
+        return shapes;
     }
 
     const FrameStatistics& Draw() {
@@ -69,6 +86,27 @@ TEST(DrawCost, ManySurfacesOfOneMeshAndMaterialAreOneDrawCall) {
     for (const Vec3 at : {Vec3(-3, 0, 0), Vec3(0, 1, 0), Vec3(3, 0, 0)}) {
         EXPECT_GT(scene.PixelAt(at).g, 0.2f) << "the sphere at x " << at.x << " is not drawn";
     }
+}
+
+// A software GL draws each instance as a call of its own: surfaces without a picture are merged
+// into one call whatever their shape, level of detail and colour, and each keeps its own colour.
+TEST(DrawCost, OpaqueSurfacesWithoutAPictureAreOneDrawCallWhateverTheirShapeAndColour) {
+    SphereScene scene(std::vector<SphereScene::Shape>{{{-3, 0, 0}, "Sphere", "Red"},
+                                                      {{-1, 0, 0}, "Box", "Green"},
+                                                      {{1, 0, 0}, "Capsule", "Blue"},
+                                                      {{0, 4, 40}, "Sphere", "Green"}});
+    const FrameStatistics& drawn = scene.Draw();
+    EXPECT_EQ(drawn.drawCalls, 1);
+    const platform::Color red = scene.PixelAt({-3, 0, -0.3f});
+    const platform::Color green = scene.PixelAt({-1, 0, -0.3f});
+    const platform::Color blue = scene.PixelAt({1, 0, -0.3f});
+    EXPECT_GT(red.r, 0.2f);
+    EXPECT_LT(red.g + red.b, 0.1f);
+    EXPECT_GT(green.g, 0.2f);
+    EXPECT_LT(green.r + green.b, 0.1f);
+    EXPECT_GT(blue.b, 0.2f);
+    EXPECT_LT(blue.r + blue.g, 0.1f);
+    EXPECT_GT(scene.PixelAt({0, 4, 40}).g, 0.2f) << "the far sphere is not drawn";
 }
 
 struct CullingCase {

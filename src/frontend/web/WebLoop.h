@@ -30,6 +30,8 @@ public:
     void Start();
 
     long long Frames() const { return _frames; }
+    // What the last drawn frame cost the GL.
+    const FrameStatistics& LastFrameStatistics() const { return _renderer.Statistics(); }
     // The drawing buffer's pixels per CSS pixel now.
     double PixelScale() const;
     // Draws from the next frame on at `scale` pixels per CSS pixel whatever the frame rate, for a
