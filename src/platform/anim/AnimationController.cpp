@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 #include "platform/anim/AnimationService.h"
 #include "platform/core/ColorTarget.h"
@@ -404,6 +405,16 @@ bool AnimationController::FireEvents(double until, double previousTime) {
     return true;
 }
 
+void AnimationController::WriteRotation(Transform& transform, BlendSource& sample, bool held) {
+    const Quat current = transform.LocalRotation();
+    if (held && sample.written && std::memcmp(&current, &sample.left, sizeof(Quat)) == 0) {
+        return;
+    }
+    transform.SetLocalRotation(sample.rotation);
+    sample.left = transform.LocalRotation();
+    sample.written = true;
+}
+
 void AnimationController::WriteTracks() {
     const std::uint64_t play = _playCount;
     const std::shared_ptr<const AnimationSet> set = _boundSet;
@@ -434,8 +445,12 @@ void AnimationController::WriteTracks() {
                 break;
             case AnimatedProperty::LocalRotation:
                 sample.rotation = held ? sample.rotation : track.SampleRotation(time);
-                target.transform->SetLocalRotation(
-                    blending ? glm::slerp(_blendFrom[i].rotation, sample.rotation, weight) : sample.rotation);
+                if (blending) {
+                    sample.written = false;
+                    target.transform->SetLocalRotation(glm::slerp(_blendFrom[i].rotation, sample.rotation, weight));
+                } else {
+                    WriteRotation(*target.transform, sample, held);
+                }
                 break;
             case AnimatedProperty::LocalScale:
                 sample.vector = held ? sample.vector : track.SampleVector(time);

@@ -108,7 +108,14 @@ private:
     struct BlendSource {
         Vec3 vector{0.0f};
         Quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+        // A sample's: the local rotation its object held after the sample was last written unblended
+        // (the sample normalised, to the bit), while `written` is set.
+        Quat left{1.0f, 0.0f, 0.0f, 0.0f};
+        bool written = false;
     };
+    // Writes a rotation sample unblended; a held sample whose object still holds what it left is not
+    // normalised again, for it would write the very bits there.
+    static void WriteRotation(Transform& transform, BlendSource& sample, bool held);
 
     // The set the play state belongs to: made on first use, and again when the set changes.
     void Bind() const;

@@ -17,6 +17,8 @@ namespace {
 
 // World units off a surface at which a bounced particle resumes.
 constexpr float SurfaceOffset = 1e-3f;
+// Particles pass through triggers: their paths are gathered and cast alike.
+constexpr TriggerQuery PathTriggers = TriggerQuery::Ignore;
 
 void NotifyLiveBehaviours(SceneObject& object, SceneObject& other) {
     const auto& components = object.Components();
@@ -259,7 +261,7 @@ void ParticleEffect::GatherNearPaths(PhysicsWorld& world, std::size_t first, flo
         const Particle& particle = _particles[i];
         _nearPaths.Include(particle.position, particle.position + (particle.velocity + fall) * deltaTime);
     }
-    _nearPaths.Gather(world);
+    _nearPaths.Gather(world, _collisionLayers, PathTriggers);
 }
 
 bool ParticleEffect::Move(Particle& particle, float deltaTime, PhysicsWorld* world) {
@@ -268,8 +270,7 @@ bool ParticleEffect::Move(Particle& particle, float deltaTime, PhysicsWorld* wor
     RaycastHit hit;
     if (!_collision || world == nullptr || distance <= 0.0f ||
         !_nearPaths.MayMeet(particle.position, particle.position + step) ||
-        !world->Raycast(particle.position, step / distance, distance, _collisionLayers, hit,
-                        TriggerQuery::Ignore)) {
+        !world->Raycast(particle.position, step / distance, distance, _collisionLayers, hit, PathTriggers)) {
         particle.position += step;
         return true;
     }

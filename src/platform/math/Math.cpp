@@ -201,8 +201,14 @@ Vec3 PointToLocal(Vec3 framePosition, const Quat& frameRotation, Vec3 frameScale
 
 Vec3 PointToLocalByInverse(Vec3 framePosition, const Quat& inverseFrameRotation, Vec3 frameScale, Vec3 worldPoint) {
     const Vec3 unscaled = inverseFrameRotation * (worldPoint - framePosition);
-    // A flattened axis has no inverse; points map onto its plane.
-    auto divide = [](float value, float scale) { return scale == 0.0f ? 0.0f : value / scale; };
+    // A flattened axis has no inverse; points map onto its plane. A unit scale, the usual one,
+    // divides to the very same bits, so it is not divided at all.
+    auto divide = [](float value, float scale) {
+        if (scale == 1.0f) {
+            return value;
+        }
+        return scale == 0.0f ? 0.0f : value / scale;
+    };
     return {divide(unscaled.x, frameScale.x), divide(unscaled.y, frameScale.y), divide(unscaled.z, frameScale.z)};
 }
 

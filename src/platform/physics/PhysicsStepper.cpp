@@ -138,8 +138,10 @@ void PhysicsStepper::PrepareBodies(float step) {
             PrepareMoving(*body, step);
         }
         RestStirredKinematics();
+        _placementsPrepared = _placementsRead;
         return;
     }
+    const std::uint64_t placementsBefore = _engine.Placements().Changes();
     ++_step;
     _stirredKinematics.clear();
     // Layers are read at each step: a collider whose object changed layer is filed anew.
@@ -206,6 +208,9 @@ void PhysicsStepper::PrepareBodies(float step) {
     }
     // A body moved under another parent writes its pose after its new parents from this step on.
     SortByDepth();
+    // Every body was read above; the readings hold as long as nothing has moved since.
+    _placementsPrepared =
+        _engine.Placements().Changes() == placementsBefore ? placementsBefore : NeverRead;
 }
 
 void PhysicsStepper::PrepareMoving(BodyState& body, float step) {
@@ -265,7 +270,9 @@ void PhysicsStepper::WritePoses() {
         body->written = Read(*body).pose;
         _membership.Assembly().PlaceTriggers(*body);
     }
-    _placementsRead = ReadingsHold() ? _engine.Placements().Changes() : NeverRead;
+    // A step that wrote nothing and in which nothing else moved leaves the readings as they were.
+    const std::uint64_t placements = _engine.Placements().Changes();
+    _placementsRead = placements == _placementsPrepared || ReadingsHold() ? placements : NeverRead;
     _rosterRead = _membership.RosterVersion();
 }
 

@@ -57,6 +57,9 @@ private:
     static constexpr std::uint64_t NeverRead = ~std::uint64_t{0};
     std::uint64_t _placementsRead = NeverRead;
     std::uint64_t _rosterRead = NeverRead;
+    // The placement count when the current step's bodies were prepared, every reading holding then;
+    // NeverRead when something moved while they were read.
+    std::uint64_t _placementsPrepared = NeverRead;
 };
 
 }  // namespace platform::physics

@@ -6,7 +6,8 @@
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 #include <btBulletDynamicsCommon.h>
 
-#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/PhysicsProxy.h"
+#include "platform/physics/SimulationWorld.h"
 
 namespace platform {
 
@@ -44,10 +45,12 @@ void RayPathFilter::Include(Vec3 from, Vec3 to) {
     _anyPath = true;
 }
 
-void RayPathFilter::Gather(PhysicsWorld& world) {
+void RayPathFilter::Gather(PhysicsWorld& world, LayerMask layers, TriggerQuery triggers) {
     if (_all || !_anyPath) {
         return;
     }
+    _layers = layers;
+    _triggers = triggers != TriggerQuery::Ignore;
     const auto* tree = dynamic_cast<const btDbvtBroadphase*>(world.NativeWorld().getBroadphase());
     if (tree == nullptr) {
         _all = true;
@@ -88,11 +91,23 @@ void RayPathFilter::Collect(const btDbvtNode* node, const Box& near) {
         Collect(node->childs[1], near);
         return;
     }
+    if (!Tested(*node)) {
+        return;
+    }
     if (_count == MaxVolumes) {
         _all = true;
         return;
     }
     _volumes[_count++] = {volume.low - Vec3(_pad), volume.high + Vec3(_pad)};
+}
+
+bool RayPathFilter::Tested(const btDbvtNode& leaf) const {
+    // The broadphase's leaves hold its proxies, whose client is the collision object; the same test
+    // as the query layer's ray callback.
+    const auto& proxy = *static_cast<const btBroadphaseProxy*>(leaf.data);
+    const auto& object = *static_cast<const btCollisionObject*>(proxy.m_clientObject);
+    return _layers.Contains(physics::SimulationWorld::ProxyOf(object).layer) &&
+           (_triggers || !physics::SimulationWorld::IsTriggerObject(object));
 }
 
 float RayPathFilter::Padding(Vec3 low, Vec3 high) {

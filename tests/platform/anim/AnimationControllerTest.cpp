@@ -392,11 +392,16 @@ TEST(AnimationController, TracksPoseDescendantsAndColorTargetsEveryFrame) {
     // Held still, the clip writes its pose again every frame over whatever moved it since.
     world.controller->SetFloat("Speed", 0.0f);
     hand.GetTransform().SetLocalPosition({5.0f, 5.0f, 5.0f});
+    world.Frames(1, 0.1);
+    arm.GetTransform().SetLocalRotation(platform::math::AngleAxis(-30.0f, {1, 0, 0}));
     Color faded = panel.GetColor();
     faded.a = 0.9f;
     panel.SetColor(faded);
     world.Frames(1, 0.1);
     EXPECT_NEAR(hand.GetTransform().LocalPosition().x, 1.0f, eps);
+    EXPECT_NEAR(platform::math::Angle(arm.GetTransform().LocalRotation(),
+                                      platform::math::AngleAxis(45.0f, {0, 1, 0})),
+                0.0f, 0.01f);
     EXPECT_NEAR(panel.GetColor().a, 0.5f, eps);
 
     // A non-looping clip holds its last pose.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <iterator>
 #include <limits>
 #include <vector>
 
@@ -124,6 +125,49 @@ TEST_F(Neighbourhood, EveryPathARayMeetsIsLetThroughAndMostPathsInTheOpenAreNot)
     EXPECT_GT(met, 100u);
     EXPECT_GT(heldBackTogether, segments.size() * 4 / 3);
     EXPECT_GT(heldBackAlone, segments.size() * 4 / 3);
+}
+
+// A collider the rays do not test (a layer outside their mask, a trigger they ignore) holds back a
+// path through it as the open air does; the same collider tested lets it through.
+TEST_F(Neighbourhood, CollidersTheRaysSkipHoldBackPathsThroughThem) {
+    constexpr int Shelf = 5;
+    constexpr int Sensor = 6;
+    platform::SceneObject& shelf = Place("Shelf", {0.0f, 4.0f, -6.0f}, {1.0f, 1.0f, 1.0f});
+    shelf.SetLayer(Shelf);
+    shelf.AddComponent<platform::BoxCollider>();
+    platform::SceneObject& sensor = Place("Sensor", {0.0f, 4.0f, 6.0f}, {1.0f, 1.0f, 1.0f});
+    sensor.SetLayer(Sensor);
+    sensor.AddComponent<platform::BoxCollider>().SetTrigger(true);
+    world.Frames(1);
+    struct Case {
+        Segment path;
+        platform::LayerMask layers;
+        platform::TriggerQuery triggers;
+        bool through;
+    };
+    const Segment intoShelf{{-1.0f, 4.0f, -6.0f}, {0.0f, 4.0f, -6.0f}};
+    const Segment intoSensor{{-1.0f, 4.0f, 6.0f}, {0.0f, 4.0f, 6.0f}};
+    const platform::LayerMask withoutShelf{platform::LayerMask::All().bits & ~platform::LayerMask::Only(Shelf).bits};
+    const Case cases[] = {
+        {intoShelf, platform::LayerMask::All(), platform::TriggerQuery::Ignore, true},
+        {intoShelf, withoutShelf, platform::TriggerQuery::Ignore, false},
+        {intoSensor, platform::LayerMask::All(), platform::TriggerQuery::Collide, true},
+        {intoSensor, platform::LayerMask::All(), platform::TriggerQuery::Ignore, false},
+        {intoSensor, platform::LayerMask::Only(Shelf), platform::TriggerQuery::Collide, false},
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        RayPathFilter filter;
+        filter.Begin();
+        filter.Include(c.path.from, c.path.to);
+        filter.Gather(physics, c.layers, c.triggers);
+        const Vec3 step = c.path.to - c.path.from;
+        platform::RaycastHit hit;
+        const bool meets = physics.Raycast(c.path.from, glm::normalize(step), glm::length(step), c.layers, hit,
+                                           c.triggers);
+        EXPECT_EQ(meets, c.through) << "case " << i;
+        EXPECT_EQ(filter.MayMeet(c.path.from, c.path.to), c.through) << "case " << i;
+    }
 }
 
 // Where the filter cannot vouch for a path, it lets every path through.
