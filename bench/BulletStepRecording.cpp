@@ -93,7 +93,7 @@ public:
 
 protected:
     void updateActivationState(btScalar) override {
-        platform::physics::SimulationWorld::UpdateActivation(*this, _step);
+        platform::physics::SimulationWorld::UpdateActivation(*this, _step, _islands);
     }
 
     void updateAabbs() override { platform::physics::SimulationWorld::UpdateBounds(*this); }
@@ -114,6 +114,7 @@ protected:
 
 private:
     platform::BulletStep _step;
+    std::vector<platform::physics::SimulationWorld::IslandRest> _islands;
     const std::vector<float>* _spinCaps = nullptr;
 };
 
