@@ -8,6 +8,7 @@
 #include "platform/physics/BodyState.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/ColliderState.h"
+#include "platform/physics/CollisionConfiguration.h"
 #include "platform/physics/RigidBody.h"
 
 namespace platform::physics {
@@ -236,7 +237,7 @@ private:
 
 SimulationWorld::SimulationWorld(const PhysicsSettings& settings)
     : _settings(settings),
-      _configuration(std::make_unique<btDefaultCollisionConfiguration>(PoolSizes())),
+      _configuration(std::make_unique<CollisionConfiguration>(PoolSizes())),
       _dispatcher(std::make_unique<btCollisionDispatcher>(_configuration.get())),
       _broadphase(std::make_unique<btDbvtBroadphase>()),
       _solver(std::make_unique<btSequentialImpulseConstraintSolver>()),

@@ -13,13 +13,13 @@ class btCollisionDispatcher;
 class btCollisionObject;
 class btCollisionShape;
 class btCollisionWorld;
-class btDefaultCollisionConfiguration;
 class btDiscreteDynamicsWorld;
 class btRigidBody;
 class btSequentialImpulseConstraintSolver;
 
 namespace platform::physics {
 
+class CollisionConfiguration;
 struct ColliderState;
 
 // A collider that a continuous body's sweep met during the last step.
@@ -131,7 +131,7 @@ private:
     float Sweep(btRigidBody& body, float step);
 
     const PhysicsSettings& _settings;
-    std::unique_ptr<btDefaultCollisionConfiguration> _configuration;
+    std::unique_ptr<CollisionConfiguration> _configuration;
     std::unique_ptr<btCollisionDispatcher> _dispatcher;
     std::unique_ptr<btBroadphaseInterface> _broadphase;
     std::unique_ptr<btSequentialImpulseConstraintSolver> _solver;
