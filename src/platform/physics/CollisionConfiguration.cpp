@@ -10,15 +10,39 @@ namespace platform::physics {
 
 namespace {
 
+// The centre and radius of a sphere holding the shape with its margin, in the shape's own frame:
+// tight for the primitives about their origin (a sphere, a capsule's segment swept by its radius, a
+// box's corners), else Bullet's sphere about the shape's bounding box.
+void HoldingSphere(const btCollisionShape& shape, btVector3& centre, btScalar& radius) {
+    switch (shape.getShapeType()) {
+        case SPHERE_SHAPE_PROXYTYPE:
+            centre.setZero();
+            radius = static_cast<const btSphereShape&>(shape).getRadius();
+            return;
+        case CAPSULE_SHAPE_PROXYTYPE: {
+            const auto& capsule = static_cast<const btCapsuleShape&>(shape);
+            centre.setZero();
+            radius = capsule.getHalfHeight() + capsule.getRadius();
+            return;
+        }
+        case BOX_SHAPE_PROXYTYPE:
+            centre.setZero();
+            radius = static_cast<const btBoxShape&>(shape).getHalfExtentsWithMargin().length();
+            return;
+        default:
+            shape.getBoundingSphere(centre, radius);
+    }
+}
+
 // A lower bound of the distance between the two shapes' surfaces, world units: the distance of
-// their bounding spheres, which hold each shape with its margin.
+// spheres that hold each shape with its margin.
 btScalar SpheresGap(const btCollisionObjectWrapper& a, const btCollisionObjectWrapper& b) {
     btVector3 centreA;
     btVector3 centreB;
     btScalar radiusA = 0.0f;
     btScalar radiusB = 0.0f;
-    a.getCollisionShape()->getBoundingSphere(centreA, radiusA);
-    b.getCollisionShape()->getBoundingSphere(centreB, radiusB);
+    HoldingSphere(*a.getCollisionShape(), centreA, radiusA);
+    HoldingSphere(*b.getCollisionShape(), centreB, radiusB);
     const btVector3 between = a.getWorldTransform() * centreA - b.getWorldTransform() * centreB;
     return between.length() - radiusA - radiusB;
 }
@@ -60,16 +84,16 @@ public:
 
 private:
     // Only a manifold of the test's own, with no point to refresh, may go untested: a shared one (a
-    // mesh's triangles share their mesh's) or one holding points is tested as Bullet tests it.
+    // mesh's triangles share their mesh's) or one holding points is tested as Bullet tests it. The
+    // test finds the surfaces' distance from above and its result drops a point farther apart than
+    // the breaking threshold, so a lower bound past the threshold means no point.
     bool ProvablyApart(const btCollisionObjectWrapper& a, const btCollisionObjectWrapper& b) {
         _manifolds.resize(0);
         _test->getAllContactManifolds(_manifolds);
         if (_manifolds.size() != 1 || _manifolds[0]->getNumContacts() != 0) {
             return false;
         }
-        const btScalar reach = _manifolds[0]->getContactBreakingThreshold() +
-                               a.getCollisionShape()->getMargin() + b.getCollisionShape()->getMargin();
-        return SpheresGap(a, b) > reach;
+        return SpheresGap(a, b) > _manifolds[0]->getContactBreakingThreshold();
     }
 
     btCollisionAlgorithm* _test;

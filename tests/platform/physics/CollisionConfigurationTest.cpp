@@ -12,10 +12,12 @@ namespace {
 
 using platform::physics::CollisionConfiguration;
 
-// A small Bullet world of convex pairs that come apart and together: a static floor, a box, a
-// capsule, a sphere and a compound of a capsule and a box, thrown at one another from close by so
-// that their bounds overlap for many steps before they touch, then falling onto the floor and one
-// another. Built on the given collision configuration.
+// A small Bullet world of convex pairs that come together: on a static floor a box, and dropped
+// onto it one above the other a capsule lying across it, a sphere and a compound of a capsule and a
+// box, each falling through the others' bounds before it touches them (the general convex test's
+// pairs: capsule on box, sphere on capsule, the compound's children on the rest); beside them a
+// sphere dropped onto the top of a standing capsule, where the spheres that hold the two meet at
+// the point of contact. Built on the given collision configuration.
 class Pile {
 public:
     explicit Pile(std::unique_ptr<btDefaultCollisionConfiguration> configuration)
@@ -23,22 +25,20 @@ public:
           _dispatcher(_configuration.get()),
           _world(&_dispatcher, &_broadphase, &_solver, _configuration.get()) {
         _world.setGravity(btVector3(0, -9.81f, 0));
-        Add(std::make_unique<btBoxShape>(btVector3(5, 0.5f, 5)), 0.0f, btVector3(0, -0.5f, 0),
-            btVector3(0, 0, 0));
-        Add(std::make_unique<btBoxShape>(btVector3(0.3f, 0.2f, 0.25f)), 2.0f, btVector3(-0.9f, 1.2f, 0),
-            btVector3(1.5f, 0.5f, 0));
-        Add(std::make_unique<btCapsuleShape>(0.12f, 0.4f), 1.0f, btVector3(0.2f, 1.5f, 0.1f),
-            btVector3(-1.0f, 0.0f, 0.2f));
-        Add(std::make_unique<btSphereShape>(0.15f), 1.0f, btVector3(0.0f, 2.2f, 0.3f),
-            btVector3(0, -0.5f, -0.6f));
+        const btQuaternion level = btQuaternion::getIdentity();
+        const btQuaternion across(btVector3(0, 0, 1), SIMD_HALF_PI);
+        Add(std::make_unique<btBoxShape>(btVector3(5, 0.5f, 5)), 0.0f, btVector3(0, -0.5f, 0), level);
+        Add(std::make_unique<btBoxShape>(btVector3(0.3f, 0.2f, 0.25f)), 2.0f, btVector3(0, 0.2f, 0), level);
+        Add(std::make_unique<btCapsuleShape>(0.12f, 0.4f), 1.0f, btVector3(0.05f, 0.9f, 0.02f), across);
+        Add(std::make_unique<btSphereShape>(0.15f), 1.0f, btVector3(0.12f, 1.5f, 0.0f), level);
         auto compound = std::make_unique<btCompoundShape>();
         _children.push_back(std::make_unique<btCapsuleShapeX>(0.1f, 0.5f));
         _children.push_back(std::make_unique<btBoxShape>(btVector3(0.15f, 0.15f, 0.15f)));
-        compound->addChildShape(btTransform(btQuaternion::getIdentity(), btVector3(-0.2f, 0, 0)),
-                                _children[0].get());
-        compound->addChildShape(btTransform(btQuaternion::getIdentity(), btVector3(0.3f, 0, 0)),
-                                _children[1].get());
-        Add(std::move(compound), 3.0f, btVector3(0.6f, 2.6f, -0.2f), btVector3(-0.8f, 0, 0.3f));
+        compound->addChildShape(btTransform(level, btVector3(-0.2f, 0, 0)), _children[0].get());
+        compound->addChildShape(btTransform(level, btVector3(0.3f, 0, 0)), _children[1].get());
+        Add(std::move(compound), 3.0f, btVector3(-0.1f, 2.3f, 0.1f), btQuaternion(btVector3(0, 1, 0), 0.7f));
+        Add(std::make_unique<btCapsuleShape>(0.12f, 0.4f), 0.0f, btVector3(2, 0.32f, 0), level);
+        Add(std::make_unique<btSphereShape>(0.15f), 1.0f, btVector3(2, 1.2f, 0), level);
     }
 
     ~Pile() {
@@ -73,16 +73,14 @@ public:
     int touchingSteps = 0;
 
 private:
-    void Add(std::unique_ptr<btCollisionShape> shape, float mass, btVector3 position, btVector3 velocity) {
+    void Add(std::unique_ptr<btCollisionShape> shape, float mass, btVector3 position, btQuaternion rotation) {
         btVector3 inertia(0, 0, 0);
         if (mass > 0.0f) {
             shape->calculateLocalInertia(mass, inertia);
         }
         btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, shape.get(), inertia);
-        info.m_startWorldTransform.setOrigin(position);
+        info.m_startWorldTransform = btTransform(rotation, position);
         auto body = std::make_unique<btRigidBody>(info);
-        body->setLinearVelocity(velocity);
-        body->setAngularVelocity(btVector3(0.3f, 1.1f, -0.7f) * (mass > 0.0f ? 1.0f : 0.0f));
         body->setActivationState(DISABLE_DEACTIVATION);
         _world.addRigidBody(body.get());
         _shapes.push_back(std::move(shape));
