@@ -8,6 +8,7 @@
 
 #include "BulletCopies.h"
 #include "platform/physics/BodyState.h"
+#include "platform/physics/CollisionConfiguration.h"
 #include "platform/physics/PhysicsProxy.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/physics/SimulationWorld.h"
@@ -93,7 +94,7 @@ public:
 
 protected:
     void updateActivationState(btScalar) override {
-        platform::physics::SimulationWorld::UpdateActivation(*this, _step);
+        platform::physics::SimulationWorld::UpdateActivation(*this, _step, _islands);
     }
 
     void updateAabbs() override { platform::physics::SimulationWorld::UpdateBounds(*this); }
@@ -114,15 +115,19 @@ protected:
 
 private:
     platform::BulletStep _step;
+    std::vector<platform::physics::SimulationWorld::IslandRest> _islands;
     const std::vector<float>* _spinCaps = nullptr;
 };
 
-// A btDiscreteDynamicsWorld of the game's parts: the default configuration and dispatcher, a dynamic
-// AABB tree broadphase, the sequential impulse solver.
+// A btDiscreteDynamicsWorld of the game's parts: the game's collision configuration (Bullet's
+// default, with its test of convex pairs skipped where their bounding spheres are provably apart) and
+// the default dispatcher, a dynamic AABB tree broadphase, the sequential impulse solver.
 class BareWorld {
 public:
     BareWorld(const btVector3& gravity, const std::vector<float>& spinCaps)
-        : _dispatcher(&_configuration), _world(&_dispatcher, &_broadphase, &_solver, &_configuration) {
+        : _configuration(btDefaultCollisionConstructionInfo()),
+          _dispatcher(&_configuration),
+          _world(&_dispatcher, &_broadphase, &_solver, &_configuration) {
         _world.setGravity(gravity);
         _world.SetSpinCaps(spinCaps);
         _world.getPairCache()->setOverlapFilterCallback(&_filter);
@@ -133,7 +138,7 @@ public:
     void SetStep(const platform::BulletStep& step) { _world.SetStep(step); }
 
 private:
-    btDefaultCollisionConfiguration _configuration;
+    platform::physics::CollisionConfiguration _configuration;
     btCollisionDispatcher _dispatcher;
     btDbvtBroadphase _broadphase;
     btSequentialImpulseConstraintSolver _solver;

@@ -8,6 +8,7 @@
 #include "platform/physics/BodyState.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/ColliderState.h"
+#include "platform/physics/CollisionConfiguration.h"
 #include "platform/physics/RigidBody.h"
 
 namespace platform::physics {
@@ -76,18 +77,35 @@ float SimulationWorld::RestBeforeSleep(const BulletStep& step) {
     return step.length > 0.0f ? std::max(SleepDelay, SimulatedRest * step.sleepClock / step.length) : SleepDelay;
 }
 
-void SimulationWorld::UpdateActivation(btDiscreteDynamicsWorld& world, const BulletStep& step) {
+float SimulationWorld::SettleBeforeSleep(const BulletStep& step) {
+    return step.length > 0.0f ? std::max(SettleDelay, SimulatedSettle * step.sleepClock / step.length)
+                              : SettleDelay;
+}
+
+void SimulationWorld::UpdateActivation(btDiscreteDynamicsWorld& world, const BulletStep& step,
+                                       std::vector<IslandRest>& islands) {
     const float rest = RestBeforeSleep(step);
+    const float settle = SettleBeforeSleep(step);
+    islands.assign(static_cast<std::size_t>(world.getNumCollisionObjects()), IslandRest{});
+    IslandRest alone;  // for a body Bullet has not placed in an island yet
     btAlignedObjectArray<btRigidBody*>& bodies = world.getNonStaticRigidBodies();
     for (int i = 0; i < bodies.size(); ++i) {
         btRigidBody& body = *bodies[i];
         const int state = body.getActivationState();
-        if (state == DISABLE_DEACTIVATION || body.isStaticOrKinematicObject()) {
+        if (body.isStaticOrKinematicObject()) {
+            continue;
+        }
+        IslandRest& island =
+            body.getIslandTag() >= 0 ? islands[static_cast<std::size_t>(body.getIslandTag())] : alone;
+        ++island.bodies;
+        if (state == DISABLE_DEACTIVATION) {
+            island.settled = false;
             continue;
         }
         if (state == ISLAND_SLEEPING) {
             body.setLinearVelocity(btVector3(0, 0, 0));
             body.setAngularVelocity(btVector3(0, 0, 0));
+            ++island.rested;
             continue;
         }
         const float linear = body.getLinearSleepingThreshold();
@@ -95,7 +113,26 @@ void SimulationWorld::UpdateActivation(btDiscreteDynamicsWorld& world, const Bul
         const bool still = body.getLinearVelocity().length2() < linear * linear &&
                            body.getAngularVelocity().length2() < angular * angular;
         body.setDeactivationTime(still ? body.getDeactivationTime() + step.sleepClock : 0.0f);
-        body.setActivationState(still && body.getDeactivationTime() > rest ? WANTS_DEACTIVATION : ACTIVE_TAG);
+        const bool ready = still && body.getDeactivationTime() > rest;
+        body.setActivationState(ready ? WANTS_DEACTIVATION : ACTIVE_TAG);
+        island.rested += ready ? 1 : 0;
+        island.settled = island.settled && still && body.getDeactivationTime() > settle;
+    }
+    SettleIslands(world, islands);
+}
+
+void SimulationWorld::SettleIslands(btDiscreteDynamicsWorld& world, const std::vector<IslandRest>& islands) {
+    btAlignedObjectArray<btRigidBody*>& bodies = world.getNonStaticRigidBodies();
+    for (int i = 0; i < bodies.size(); ++i) {
+        btRigidBody& body = *bodies[i];
+        if (body.getActivationState() != ACTIVE_TAG || body.isStaticOrKinematicObject() ||
+            body.getIslandTag() < 0) {
+            continue;
+        }
+        const IslandRest& island = islands[static_cast<std::size_t>(body.getIslandTag())];
+        if (island.settled && 2 * island.rested >= island.bodies) {
+            body.setActivationState(WANTS_DEACTIVATION);
+        }
     }
 }
 
@@ -109,7 +146,7 @@ public:
 protected:
     void integrateTransforms(btScalar timeStep) override { _owner.Integrate(timeStep); }
     // Resting bodies count the step's sleep clock toward their deactivation, not its simulated time.
-    void updateActivationState(btScalar) override { UpdateActivation(*this, _owner._step); }
+    void updateActivationState(btScalar) override { UpdateActivation(*this, _owner._step, _owner._islands); }
 
     void updateAabbs() override { UpdateBounds(*this); }
 
@@ -200,7 +237,7 @@ private:
 
 SimulationWorld::SimulationWorld(const PhysicsSettings& settings)
     : _settings(settings),
-      _configuration(std::make_unique<btDefaultCollisionConfiguration>(PoolSizes())),
+      _configuration(std::make_unique<CollisionConfiguration>(PoolSizes())),
       _dispatcher(std::make_unique<btCollisionDispatcher>(_configuration.get())),
       _broadphase(std::make_unique<btDbvtBroadphase>()),
       _solver(std::make_unique<btSequentialImpulseConstraintSolver>()),

@@ -13,13 +13,13 @@ class btCollisionDispatcher;
 class btCollisionObject;
 class btCollisionShape;
 class btCollisionWorld;
-class btDefaultCollisionConfiguration;
 class btDiscreteDynamicsWorld;
 class btRigidBody;
 class btSequentialImpulseConstraintSolver;
 
 namespace platform::physics {
 
+class CollisionConfiguration;
 struct ColliderState;
 
 // A collider that a continuous body's sweep met during the last step.
@@ -69,12 +69,21 @@ public:
     // (slow motion steps about seven times a frame) would make that trip every frame. Kept among the
     // moving objects, a move within its bounds' margin costs one containment test.
     static void UpdateBounds(btCollisionWorld& world);
+    // What an island's bodies showed of their rest in a step, by the island's tag.
+    struct IslandRest {
+        int bodies = 0;       // its dynamic bodies
+        int rested = 0;       // of which asleep or still for their whole rest
+        bool settled = true;  // every one of them still for at least the settling time
+    };
     // Bullet's sleep test with this layer's delay: a dynamic body still through a step (its centre
     // under its linear sleeping threshold and its spin under its angular one) adds the step's sleep
     // clock to its rest time, and any motion sets that back to zero; past the rest the step's time
     // scale asks for it is ready to sleep, and an island sleeps in the step all its bodies are ready
-    // at once. A sleeping body is held still.
-    static void UpdateActivation(btDiscreteDynamicsWorld& world, const BulletStep& step);
+    // at once. An island of which at least half the bodies have rested their whole rest, and every
+    // other one has stayed still for the settling time, is ready at once (see `SettleDelay`). A
+    // sleeping body is held still. `islands` is scratch room, kept by the caller between steps.
+    static void UpdateActivation(btDiscreteDynamicsWorld& world, const BulletStep& step,
+                                 std::vector<IslandRest>& islands);
     // Real seconds a body must stay still before it may sleep: a dead ragdoll lying on the floor
     // stops costing the solver within a fraction of its lifetime, while one still for this long
     // under the thresholds below barely moves (see `SleepingSpeed`).
@@ -85,6 +94,17 @@ public:
     static constexpr float SimulatedRest = 0.2f;
     // Real seconds of rest a body needs at the step's time scale.
     static float RestBeforeSleep(const BulletStep& step);
+    // Real seconds a body must stay still before its island's rest may stand for its own. A dead
+    // ragdoll's trunk comes to rest first while a limb twitches past the thresholds now and then,
+    // each twitch setting its own rest back to zero, and the whole corpse stays awake for seconds
+    // (on the busiest levels, more than a third of the awake body-steps at full speed were bodies
+    // ready to sleep waiting for one of their island). A limb still for this long is not at the
+    // top of a bounce, which stays under `SleepingSpeed` for 0.1 simulated seconds at most.
+    static constexpr float SettleDelay = 0.2f;
+    // Simulated seconds of the same, so that slow motion settles nothing at the top of a bounce.
+    static constexpr float SimulatedSettle = 0.12f;
+    // Real seconds of stillness a body needs at the step's time scale for its island to settle.
+    static float SettleBeforeSleep(const BulletStep& step);
     // World units per second no point of a resting body moves faster than, by its centre's motion
     // or by its spin about it: the linear sleeping threshold, and over the body's reach (the
     // farthest corner of its shape's bounding box from its centre, which no point of the shape lies
@@ -105,11 +125,13 @@ private:
     void Integrate(float step);
     // Holds the body's angular speed to its rigid body's maximum.
     static void CapSpin(btRigidBody& body);
+    // Makes the bodies of every settled island of which at least half have rested ready to sleep.
+    static void SettleIslands(btDiscreteDynamicsWorld& world, const std::vector<IslandRest>& islands);
     // The fraction of the step's motion the body may make; 1 when nothing solid is in its way.
     float Sweep(btRigidBody& body, float step);
 
     const PhysicsSettings& _settings;
-    std::unique_ptr<btDefaultCollisionConfiguration> _configuration;
+    std::unique_ptr<CollisionConfiguration> _configuration;
     std::unique_ptr<btCollisionDispatcher> _dispatcher;
     std::unique_ptr<btBroadphaseInterface> _broadphase;
     std::unique_ptr<btSequentialImpulseConstraintSolver> _solver;
@@ -121,6 +143,7 @@ private:
     std::vector<SweepHit> _sweepHits;
     std::vector<SweepHit> _triggerHits;  // one body's trigger hits, before its solid hit is known
     std::vector<float> _triggerFractions;
+    std::vector<IslandRest> _islands;
 };
 
 }  // namespace platform::physics

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -222,19 +223,22 @@ INSTANTIATE_TEST_SUITE_P(Ways, Waker, ::testing::Values("push", "touch"),
                          });
 
 // The time scales the game runs at: full speed, slow motion and the defeat freeze's lowest, with the
-// fixed steps it takes at each, and the real seconds a still body rests before it sleeps: half a
-// second, or a fifth of a simulated second where that is longer.
+// fixed steps it takes at each, the real seconds a still body rests before it sleeps (half a
+// second, or a fifth of a simulated second where that is longer) and the real seconds a body must
+// stay still for its island's rest to stand for its own (a fifth of a second, or 0.12 simulated
+// seconds where that is longer).
 struct ClockCase {
     const char* name;
     float timeScale;
-    float step;             // seconds of simulated time
-    float restBeforeSleep;  // real seconds
+    float step;               // seconds of simulated time
+    float restBeforeSleep;    // real seconds
+    float settleBeforeSleep;  // real seconds
 };
 
 const ClockCase ClockCases[] = {
-    {"FullSpeed", 1.0f, 0.02f, 0.5f},
-    {"SlowMotion", 0.2f, 0.0005f, 1.0f},
-    {"Frozen", 0.1f, 0.0005f, 2.0f},
+    {"FullSpeed", 1.0f, 0.02f, 0.5f, 0.2f},
+    {"SlowMotion", 0.2f, 0.0005f, 1.0f, 0.6f},
+    {"Frozen", 0.1f, 0.0005f, 2.0f, 1.2f},
 };
 
 // A scene of one ball on a wide box, stepping at the case's time scale.
@@ -249,6 +253,37 @@ protected:
     void RunFor(float seconds) { scene.ScaledSteps(StepsIn(seconds)); }
     int StepsIn(float seconds) const {
         return static_cast<int>(std::lround(seconds * GetParam().timeScale / GetParam().step));
+    }
+
+    // Three balls side by side, touching, rest on the box: one island. Late in their rest the first
+    // `twitched` of them move for one step, as a dead ragdoll's limb twitches past the thresholds,
+    // and their own rest starts again. Returns the real seconds from the twitch until all three
+    // sleep, or `limit` if they are still awake then.
+    float SecondsToSleepAfterATwitch(std::size_t twitched, float limit) {
+        std::vector<RigidBody*> balls;
+        for (int i = 0; i < 3; ++i) {
+            const Vec3 position(0.5f * static_cast<float>(i), 0.75f, 0.0f);
+            balls.push_back(&scene.Ball("Ball" + std::to_string(i), position, 0.25f));
+        }
+        RunFor(0.8f * GetParam().restBeforeSleep);
+        for (std::size_t i = 0; i < twitched; ++i) {
+            balls[i]->SetVelocity({0.0f, 0.0f, 0.6f});
+        }
+        scene.ScaledSteps(1);
+        for (std::size_t i = 0; i < twitched; ++i) {
+            balls[i]->SetVelocity({0.0f, 0.0f, 0.0f});
+            balls[i]->SetAngularVelocity({0.0f, 0.0f, 0.0f});
+        }
+        const float frame = GetParam().step / GetParam().timeScale;  // real seconds a step stands for
+        for (int frames = 1; static_cast<float>(frames) * frame < limit; ++frames) {
+            scene.ScaledSteps(1);
+            const bool asleep =
+                std::all_of(balls.begin(), balls.end(), [](const RigidBody* ball) { return ball->IsSleeping(); });
+            if (asleep) {
+                return static_cast<float>(frames) * frame;
+            }
+        }
+        return limit;
     }
 
     PhysicsScene scene;
@@ -300,6 +335,23 @@ TEST_P(SleepClock, ASleepingBallWakesWhenPushedOrHit) {
     EXPECT_TRUE(hitWoke);
     EXPECT_GT(pushed.Position().x, -2.5f) << "and moves";
     EXPECT_GT(std::abs(hit.Position().x - 3.0f), 0.05f) << "and moves";
+}
+
+// Two of the three balls have rested their whole rest: the third, still again since its twitch,
+// needs only the settling time before the island sleeps, not a whole rest of its own.
+TEST_P(SleepClock, AnIslandMostlyAtRestSleepsOnceItsTwitchedBodySettles) {
+    const ClockCase& clock = GetParam();
+    const float seconds = SecondsToSleepAfterATwitch(1, 2.0f * clock.restBeforeSleep);
+    EXPECT_GT(seconds, 0.9f * clock.settleBeforeSleep) << "a body just still again is not settled";
+    EXPECT_LT(seconds, clock.settleBeforeSleep + 0.25f * (clock.restBeforeSleep - clock.settleBeforeSleep));
+}
+
+// With two of the three twitched, most of the island has not rested: it waits for their own rest.
+TEST_P(SleepClock, AnIslandMostlyAwakeWaitsForItsBodiesOwnRest) {
+    const ClockCase& clock = GetParam();
+    const float seconds = SecondsToSleepAfterATwitch(2, 2.0f * clock.restBeforeSleep);
+    EXPECT_GT(seconds, 0.95f * clock.restBeforeSleep);
+    EXPECT_LT(seconds, 1.25f * clock.restBeforeSleep) << "and then sleeps";
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, SleepClock, ::testing::ValuesIn(ClockCases), testing_support::CaseName{});
