@@ -15,6 +15,11 @@ constexpr double LongestCountedFrames = 4.0;
 // A window is slow when its mean interval is this much over the display's (about 54 frames a
 // second at 60): vsync's jitter stays under it, a page that drops every tenth frame does not.
 constexpr double SlowFactor = 1.1;
+// A window lags when its mean is this much over the display's (about 56.6 frames a second at 60):
+// a page dropping one frame in fifteen or more stutters visibly, and one that lags for seconds on
+// end, which a lone hitch does not, cannot hold its scale either.
+constexpr double LaggingFactor = 1.06;
+constexpr int LaggingWindowsToStepDown = 4;
 // A window keeps up when its mean is within this of the display's interval (or under it, where
 // the frames are not held to the display).
 constexpr double KeptUpFactor = 1.03;
@@ -64,14 +69,15 @@ void PixelScaleController::EndWindow() {
     const double mean = seconds / _windowFrames;
     _windowTime = 0.0;
     _windowFrames = 0;
-    if (mean > SlowFactor * _displayInterval) {
+    _slowWindows = mean > SlowFactor * _displayInterval ? _slowWindows + 1 : 0;
+    _laggingWindows = mean > LaggingFactor * _displayInterval ? _laggingWindows + 1 : 0;
+    if (_laggingWindows > 0) {
         _keptUpTime = 0.0;
-        if (++_slowWindows >= SlowWindowsToStepDown) {
+        if (_slowWindows >= SlowWindowsToStepDown || _laggingWindows >= LaggingWindowsToStepDown) {
             StepDown();
         }
         return;
     }
-    _slowWindows = 0;
     _keptUpTime = mean <= KeptUpFactor * _displayInterval ? _keptUpTime + seconds : 0.0;
     if (_keptUpTime >= KeptUpSecondsToStepUp) {
         StepUp();
@@ -80,6 +86,7 @@ void PixelScaleController::EndWindow() {
 
 void PixelScaleController::StepDown() {
     _slowWindows = 0;
+    _laggingWindows = 0;
     if (_rung + 1 >= _ladder.size()) {
         return;
     }

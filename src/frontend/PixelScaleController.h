@@ -17,7 +17,8 @@ namespace frontend {
 // interval counts at most a few display frames, so one hitch (a scene load, a hidden tab) weighs
 // no more than a few slow frames.
 //
-// Down: two slow windows in a row, one rung. Up: several seconds of windows that keep up, one
+// Down: two slow windows in a row, or four that lag a little (a page stuck a few frames a second
+// short of the display), one rung. Up: several seconds of windows that keep up, one
 // rung, and never to a rung left for lack of speed within its lockout, which doubles each time
 // that rung is left again: a page that cannot hold a rung stops trying it ever more rarely,
 // instead of flipping between two.
@@ -47,6 +48,7 @@ private:
     double _windowTime = 0.0;            // s, of the current window
     int _windowFrames = 0;
     int _slowWindows = 0;                // consecutive
+    int _laggingWindows = 0;             // consecutive, slow ones included
     double _keptUpTime = 0.0;            // s of consecutive windows that kept up
     bool _changed = false;
 };

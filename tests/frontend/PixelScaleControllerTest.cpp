@@ -102,6 +102,14 @@ TEST(PixelScaleController, PacesJustUnderTheDisplaysRateAreSlowOnlyPastTheTolera
     PixelScaleController dropping(2.0, Display);
     clock = 0.0;
     EXPECT_FALSE(Feed(dropping, Display * 1.2, 10.0, clock).empty());
+    // 55 frames a second, one frame in eleven dropped: for a second and a half it may be a passing
+    // load, for two seconds it is a stutter that must not last.
+    PixelScaleController stuttering(2.0, Display);
+    clock = 0.0;
+    EXPECT_TRUE(Feed(stuttering, Display * 1.09, 1.4, clock).empty());
+    const std::vector<Change> down = Feed(stuttering, Display * 1.09, 1.0, clock);
+    ASSERT_EQ(down.size(), 1u);
+    EXPECT_EQ(down[0].scale, 1.75);
 }
 
 TEST(PixelScaleController, ReturnsToARungItLeftForLackOfSpeedOnlyAfterItsLockout) {
