@@ -8,6 +8,7 @@
 #include <limits>
 #include <string>
 
+#include "frontend/SurfaceFragmentShaders.h"
 #include "platform/engine/Engine.h"
 #include "platform/io/Log.h"
 #include "platform/render/Camera.h"
@@ -65,13 +66,6 @@ void main() {
 }
 )";
 
-constexpr const char* PlainFragmentSource = R"(in vec4 vColor;
-out vec4 fragColor;
-void main() {
-    fragColor = vColor;
-}
-)";
-
 // Surfaces with a picture: the picture's texel times the lit colour, plus the emission.
 // Follows SurfaceVertexCommon.
 constexpr const char* TexturedVertexMain = R"(out vec2 vUv;
@@ -84,18 +78,6 @@ void main() {
     vAlpha = instanceColor.a;
     vEmission = Emission();
     gl_Position = uViewProjection * (instanceModel * vec4(position, 1.0));
-}
-)";
-
-constexpr const char* TexturedFragmentSource = R"(in vec2 vUv;
-in vec3 vLitColor;
-flat in float vAlpha;
-flat in vec3 vEmission;
-uniform sampler2D uTexture;
-out vec4 fragColor;
-void main() {
-    vec4 texel = texture(uTexture, vUv);
-    fragColor = vec4(texel.rgb * vLitColor + vEmission, texel.a * vAlpha);
 }
 )";
 
@@ -220,9 +202,9 @@ SceneRenderer::SceneRenderer(platform::Log& log, GlState& state, TextureCache& t
       _state(state),
       _textures(textures),
       _sprites(sprites),
-      _plain("plain surface", (std::string(SurfaceVertexCommon) + PlainVertexMain).c_str(), PlainFragmentSource),
+      _plain("plain surface", (std::string(SurfaceVertexCommon) + PlainVertexMain).c_str(), PlainSurfaceFragmentSource),
       _textured("textured surface", (std::string(SurfaceVertexCommon) + TexturedVertexMain).c_str(),
-                TexturedFragmentSource),
+                TexturedSurfaceFragmentSource),
       _particleTexture(MakeParticleTexture()) {
     glGenBuffers(1, &_instanceBuffer);
     _surfaces.reserve(ReservedSurfaces);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "frontend/SurfaceFragmentShaders.h"
+
 namespace frontend {
 
 namespace {
@@ -14,13 +16,6 @@ out vec4 vColor;
 void main() {
     vColor = color;
     gl_Position = uViewProjection * vec4(position, 1.0);
-}
-)";
-
-constexpr const char* PlainFragmentSource = R"(in vec4 vColor;
-out vec4 fragColor;
-void main() {
-    fragColor = vColor;
 }
 )";
 
@@ -39,18 +34,6 @@ void main() {
     vAlpha = color.a;
     vEmission = emission;
     gl_Position = uViewProjection * vec4(position, 1.0);
-}
-)";
-
-constexpr const char* TexturedFragmentSource = R"(in vec2 vUv;
-in vec3 vLitColor;
-flat in float vAlpha;
-flat in vec3 vEmission;
-uniform sampler2D uTexture;
-out vec4 fragColor;
-void main() {
-    vec4 texel = texture(uTexture, vUv);
-    fragColor = vec4(texel.rgb * vLitColor + vEmission, texel.a * vAlpha);
 }
 )";
 
@@ -81,7 +64,7 @@ SurfaceBatch::SurfaceBatch(Kind kind)
     : _kind(kind),
       _program(kind == Kind::Plain ? "batched plain surface" : "batched textured surface",
                kind == Kind::Plain ? PlainVertexSource : TexturedVertexSource,
-               kind == Kind::Plain ? PlainFragmentSource : TexturedFragmentSource),
+               kind == Kind::Plain ? PlainSurfaceFragmentSource : TexturedSurfaceFragmentSource),
       _viewProjection(_program.Uniform("uViewProjection")) {
     GLint bound = 0;
     glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &bound);
