@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <btBulletDynamicsCommon.h>
+
 #include "PhysicsTestKit.h"
 #include "platform/core/Routine.h"
 #include "platform/core/Transform.h"
@@ -109,6 +111,51 @@ TEST_F(PoseBetweenSteps, AContactCallbackBeforeTheLastStepOfAFrameReadsThatSteps
     ASSERT_GT(witness->contactStep, 0) << "the ball never reached the floor";
     ASSERT_LT(witness->contactStep, witness->contactFrameSteps) << "the contact came at a frame's last step";
     EXPECT_LT(witness->worstContactError, Tolerance);
+}
+
+// Looks, just before each Bullet step, at where the step has put a kinematic body carried by a
+// dynamic one, against where the carrier's pose after the last step puts it. No game code runs here.
+class CarriedWatcher : public platform::PhysicsStepObserver {
+public:
+    const RigidBody* carrier = nullptr;
+    const RigidBody* carried = nullptr;
+    Vec3 offset{0.0f};        // the carried object in the carrier's frame, world units
+    float worstError = 0.0f;  // world units
+    int steps = 0;
+
+    void BeforeBulletStep(btDiscreteDynamicsWorld&, const platform::BulletStep&) override {
+        ++steps;
+        const Vec3 expected = carrier->Position() + carrier->Rotation() * offset;
+        worstError = std::max(worstError, glm::length(carried->Position() - expected));
+    }
+    void AfterBulletStep(btDiscreteDynamicsWorld&, const platform::BulletStep&) override {}
+};
+
+// A small kinematic body stuck a unit out from a ball spinning about the vertical as it falls (a
+// projectile stuck in a ragdoll bone) moves with it at every step of a frame, not at its first alone.
+TEST(PoseBetweenStepsCarried, AKinematicBodyUnderAMovingOneIsPlacedAtEveryStep) {
+    PhysicsScene scene(SlowStep);
+    scene.engine->GetTime().SetTimeScale(SlowScale);
+    scene.StaticBox("Floor", {0.0f, 0.0f, 0.0f}, {10.0f, 1.0f, 10.0f});
+    RigidBody& ball = scene.Ball("Ball", {0.0f, 1.05f, 0.0f}, 0.25f);
+    ball.SetAngularVelocity({0.0f, 6.0f, 0.0f});
+    SceneObject& dart = scene.At("Dart", {0.0f, 0.0f, 0.0f}, &ball.Object());
+    dart.GetTransform().SetLocalPosition({2.0f, 0.0f, 0.0f});  // the ball's object has scale 0.5
+    dart.GetTransform().SetLocalScale(Vec3(0.2f));
+    auto& stuck = dart.AddComponent<RigidBody>();
+    stuck.SetKinematic(true);
+    dart.AddComponent<platform::SphereCollider>();
+    CarriedWatcher watcher;
+    watcher.carrier = &ball;
+    watcher.carried = &stuck;
+    watcher.offset = {1.0f, 0.0f, 0.0f};
+    scene.World().ObserveSteps(&watcher);
+
+    scene.Frames(30, FrameSeconds);
+    scene.World().ObserveSteps(nullptr);
+
+    ASSERT_GT(watcher.steps, 150) << "not several steps a frame";
+    EXPECT_LT(watcher.worstError, Tolerance);
 }
 
 }  // namespace
