@@ -38,6 +38,9 @@ public:
 
     std::size_t BehaviourCount() const { return _behaviours.size(); }
 
+    // Whether the start of a physics step runs game code: starts to flush or every-physics-step calls.
+    bool HasPhysicsStepWork() const { return !_pendingStart.empty() || !_physicsStepBehaviours.empty(); }
+
 private:
     static void RunPass(const std::vector<Behaviour*>& behaviours, void (Behaviour::*hook)());
     void BringToLife(SceneObject& object);

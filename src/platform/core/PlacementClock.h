@@ -13,9 +13,13 @@ class PlacementClock {
 public:
     void Advance() { ++_changes; }
     std::uint64_t Changes() const { return _changes; }
+    // Counts the changes of parent, which also advance the clock.
+    void Reparented() { ++_reparents; }
+    std::uint64_t Reparents() const { return _reparents; }
 
 private:
     std::uint64_t _changes = 0;
+    std::uint64_t _reparents = 0;
 };
 
 }  // namespace platform

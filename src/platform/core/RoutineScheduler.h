@@ -51,6 +51,8 @@ public:
     // resumes every run that began waiting before this pass, so a wait begun during the pass
     // resumes after the following step.
     void ResumeAfterPhysicsStep(std::uint64_t stepIndex);
+    // Whether a run may be resumed after the next physics step (a stopped run may still be counted).
+    bool WaitsForPhysicsStep() const { return !_stepWaiters.empty(); }
     // Called by the frame after the every-frame calls: resumes the frame and time waits that are due.
     void ResumeFrameWaits();
 

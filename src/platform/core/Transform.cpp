@@ -55,6 +55,7 @@ void Transform::SetParent(Transform* parent, bool keepWorldPose) {
         siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
     }
     _parent = parent;
+    _placements.Reparented();
     Moved();
     if (_parent != nullptr) {
         _parent->_children.push_back(this);

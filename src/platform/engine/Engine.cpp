@@ -150,13 +150,26 @@ void Engine::RunPhysicsSteps() {
         ++stepsRun;
         ++_physicsSteps;
         _time.EnterPhysicsStep();
+        if (_lifecycle.HasPhysicsStepWork()) {
+            CompletePhysicsSteps();
+        }
         _lifecycle.FlushStarts();
         _lifecycle.PhysicsStepPass();
         RunServices(FramePhase::PhysicsStep);
+        if (_routines.WaitsForPhysicsStep()) {
+            CompletePhysicsSteps();
+        }
         _routines.ResumeAfterPhysicsStep(_physicsSteps);
         _time.LeavePhysicsStep();
     }
+    CompletePhysicsSteps();
     _physicsAccumulator = std::max(_physicsAccumulator, 0.0);
+}
+
+void Engine::CompletePhysicsSteps() {
+    for (EngineService* service : ServicesIn(FramePhase::PhysicsStep)) {
+        service->CompleteSteps();
+    }
 }
 
 void Engine::DropPhysicsBacklog(int stepsRun) {

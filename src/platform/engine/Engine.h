@@ -142,6 +142,7 @@ private:
 
     void RunServices(FramePhase phase);
     void RunPhysicsSteps();
+    void CompletePhysicsSteps();
     // The world's part of a frame, in its phases: steps, every-frame calls, routines, animation.
     void RunWorldFrame();
     // A paused frame's part: the UI's input and animation only.

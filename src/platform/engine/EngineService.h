@@ -24,6 +24,10 @@ public:
     virtual void OnInput() {}
     // One fixed step, after the every-physics-step calls and before the routines that wait for it.
     virtual void OnPhysicsStep(float /*fixedDeltaTime*/) {}
+    // A physics-step service may leave what only game code reads undone while steps follow one
+    // another with no game code between them; it completes that here, which the engine calls before
+    // any game code runs after a step.
+    virtual void CompleteSteps() {}
     // Before the every-frame calls: pointer input is dispatched here.
     virtual void OnFrame() {}
     // After the routines of the frame: animation controllers advance and fire their events.

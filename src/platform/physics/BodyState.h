@@ -49,6 +49,8 @@ struct BodyState {
     bool readingChanged = true;
     bool plainShape = false;  // every collider on the body's own object, none a trigger
     bool awakeAtStepStart = false;
+    bool movedInStep = false;    // dynamic, and awake at the start or the end of the last step
+    bool poseUnwritten = false;  // moved by a step whose pose its transform does not hold yet
     int depth = 0;  // parents above the object: poses are written parents first
     std::uint64_t readInStep = 0;
     // Advances whenever a reading finds the pose or scale changed, so that the bodies below can tell
@@ -68,6 +70,7 @@ struct BodyState {
     std::unique_ptr<btRigidBody> body;
     std::unique_ptr<btCompoundShape> compound;
     std::vector<ColliderState*> colliders;  // in join order
+    std::vector<BodyState*> carried;        // the bodies anywhere below its object (kept for the step)
     std::vector<ColliderState*> solid;      // the colliders in the body's own shape, in its child order
     Pose offset;                            // the body frame in the object's frame
     Pose written;                           // the object's world pose as the world last left it

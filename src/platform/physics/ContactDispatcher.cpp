@@ -8,8 +8,8 @@
 
 namespace platform::physics {
 
-void ContactDispatcher::Dispatch(SimulationWorld& simulation, float step) {
-    for (const ContactEvent& event : _tracker.Update(simulation, step)) {
+void ContactDispatcher::Dispatch(const std::vector<ContactEvent>& began) {
+    for (const ContactEvent& event : began) {
         // Checked once for the pair: what the first side does cannot hide the contact from the
         // second, which is told while its behaviours are live.
         if (event.first->id == event.firstId && event.second->id == event.secondId) {

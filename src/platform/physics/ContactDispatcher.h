@@ -16,7 +16,11 @@ class ContactDispatcher {
 public:
     // Forgets every pair in touch (a new Bullet world).
     void Reset() { _tracker.Reset(); }
-    void Dispatch(SimulationWorld& simulation, float step);
+    // The contacts and trigger entries that began in the step just taken, to hand to `Dispatch`.
+    const std::vector<ContactEvent>& Gather(SimulationWorld& simulation, float step) {
+        return _tracker.Update(simulation, step);
+    }
+    void Dispatch(const std::vector<ContactEvent>& began);
 
 private:
     static void Deliver(const ContactEvent& event, bool firstSide);

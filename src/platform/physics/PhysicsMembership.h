@@ -43,6 +43,9 @@ public:
     const std::vector<ColliderState*>& Statics() const { return _statics; }
     // Advances whenever a body joins, leaves or is rebuilt, so that the step's list of the dynamic
     // bodies knows it is stale.
+    bool HasAwaitingBodies() const { return !_awaiting.empty(); }
+    // The first body in the world among the object's components; nullptr when none.
+    BodyState* BodyOn(const SceneObject& object) const { return LiveBodyOn(object, nullptr); }
     std::uint64_t RosterVersion() const { return _leaves + _assembly.Insertions(); }
 
     // Records live from a component's first join until Release; the component holds on to its own.

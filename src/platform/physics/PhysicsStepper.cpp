@@ -6,6 +6,8 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include "platform/core/SceneObject.h"
+#include "platform/core/Transform.h"
 #include "platform/engine/Engine.h"
 #include "platform/physics/BodyState.h"
 #include "platform/physics/Collider.h"
@@ -53,6 +55,9 @@ PhysicsStepper::PhysicsStepper(Engine& engine, PhysicsMembership& membership)
     : _engine(engine), _membership(membership) {}
 
 void PhysicsStepper::Step(float fixedDeltaTime) {
+    if (_posesPending && !MayStepOverPendingPoses()) {
+        WritePendingPoses();
+    }
     _membership.BuildAwaitingBodies();
     PrepareBodies(fixedDeltaTime);
     SimulationWorld& simulation = _membership.Simulation();
@@ -67,7 +72,16 @@ void PhysicsStepper::Step(float fixedDeltaTime) {
         _observer->AfterBulletStep(simulation.World(), step);
     }
     _membership.Joints().Project();
-    WritePoses();
+    FinishStep();
+}
+
+bool PhysicsStepper::MayStepOverPendingPoses() const {
+    if (_membership.HasAwaitingBodies() || _engine.Placements().Changes() != _placementsRead ||
+        _membership.RosterVersion() != _rosterRead) {
+        return false;
+    }
+    return std::all_of(_moving.begin(), _moving.end(),
+                       [](const BodyState* body) { return !body->poseUnwritten || body->body->isActive(); });
 }
 
 void PhysicsStepper::SortByDepth() {
@@ -259,21 +273,82 @@ const std::vector<BodyState*>& PhysicsStepper::MovingBodies() {
     return _moving;
 }
 
-void PhysicsStepper::WritePoses() {
+void PhysicsStepper::FinishStep() {
     for (BodyState* body : MovingBodies()) {
-        if (!(body->awakeAtStepStart || body->body->isActive())) {
+        body->movedInStep = body->awakeAtStepStart || body->body->isActive();
+        if (body->movedInStep) {
+            body->poseUnwritten = true;
+            _posesPending = true;
+            _membership.Assembly().PlaceTriggers(*body);
+        }
+    }
+    // Readings that held when the bodies were prepared hold still: only Bullet has moved since.
+    const std::uint64_t placements = _engine.Placements().Changes();
+    if (placements != _placementsPrepared || CarriesUnmoved()) {
+        WritePoses();
+        return;
+    }
+    _placementsRead = placements;
+    _rosterRead = _membership.RosterVersion();
+}
+
+void PhysicsStepper::WritePendingPoses() {
+    if (_posesPending) {
+        WritePoses();
+    }
+}
+
+void PhysicsStepper::WritePoses() {
+    _posesPending = false;
+    for (BodyState* body : _moving) {
+        if (!body->poseUnwritten) {
             continue;
         }
+        body->poseUnwritten = false;
         const Pose objectPose = body->ObjectPose();
         body->transform.SetPositionAndRotation(objectPose.position, objectPose.rotation);
         // Read back as the next step will read it, so that only a move by code counts as a teleport.
         body->written = Read(*body).pose;
-        _membership.Assembly().PlaceTriggers(*body);
     }
     // A step that wrote nothing and in which nothing else moved leaves the readings as they were.
     const std::uint64_t placements = _engine.Placements().Changes();
     _placementsRead = placements == _placementsPrepared || ReadingsHold() ? placements : NeverRead;
     _rosterRead = _membership.RosterVersion();
+}
+
+bool PhysicsStepper::CarriesUnmoved() {
+    RefreshCarried();
+    return std::any_of(_carriers.begin(), _carriers.end(), [](const BodyState* carrier) {
+        return carrier->movedInStep && !carrier->kinematic &&
+               std::any_of(carrier->carried.begin(), carrier->carried.end(),
+                           [](const BodyState* body) { return body->kinematic || !body->movedInStep; });
+    });
+}
+
+void PhysicsStepper::RefreshCarried() {
+    const std::uint64_t reparents = _engine.Placements().Reparents();
+    if (_carriedRoster == _membership.RosterVersion() && _carriedReparents == reparents) {
+        return;
+    }
+    _carriedRoster = _membership.RosterVersion();
+    _carriedReparents = reparents;
+    const std::vector<BodyState*>& bodies = _membership.Bodies();
+    for (BodyState* body : bodies) {
+        body->carried.clear();
+    }
+    _carriers.clear();
+    for (BodyState* body : bodies) {
+        for (const Transform* above = body->transform.Parent(); above != nullptr; above = above->Parent()) {
+            BodyState* carrier = _membership.BodyOn(above->Object());
+            if (carrier == nullptr) {
+                continue;
+            }
+            if (carrier->carried.empty()) {
+                _carriers.push_back(carrier);
+            }
+            carrier->carried.push_back(body);
+        }
+    }
 }
 
 bool PhysicsStepper::ReadingsHold() const {

@@ -53,7 +53,15 @@ void PhysicsWorld::SceneBuilt(Scene&) {
 
 void PhysicsWorld::OnPhysicsStep(float fixedDeltaTime) {
     _stepper->Step(fixedDeltaTime);
-    _contacts->Dispatch(_membership->Simulation(), fixedDeltaTime);
+    const std::vector<physics::ContactEvent>& began = _contacts->Gather(_membership->Simulation(), fixedDeltaTime);
+    if (!began.empty()) {
+        _stepper->WritePendingPoses();  // the callbacks read the bodies where this step left them
+    }
+    _contacts->Dispatch(began);
+}
+
+void PhysicsWorld::CompleteSteps() {
+    _stepper->WritePendingPoses();
 }
 
 void PhysicsWorld::Join(RigidBody& body) {

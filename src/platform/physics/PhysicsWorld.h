@@ -118,6 +118,7 @@ public:
     // The new scene gets a fresh Bullet world; what was kept across the load moves into it.
     void SceneBuilt(Scene& scene) override;
     void OnPhysicsStep(float fixedDeltaTime) override;
+    void CompleteSteps() override;
 
     // Membership, for the components: each joins while it is live and leaves when it stops being
     // live; Release, from its destructor, also drops the world's record of it. A component's record
