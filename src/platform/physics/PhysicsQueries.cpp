@@ -18,17 +18,13 @@ namespace {
 constexpr float PreciseRayLength = 1000.0f;
 constexpr float LongestRay = 1e6f;
 
-bool Reports(const btCollisionObject& object, bool hitTriggers) {
-    return hitTriggers || !SimulationWorld::IsTriggerObject(object);
-}
-
 class RayCallback : public btCollisionWorld::RayResultCallback {
 public:
     RayCallback(LayerMask mask, bool hitTriggers) : _mask(mask), _hitTriggers(hitTriggers) {}
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
-        const auto& object = *static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        return _mask.Contains(SimulationWorld::ProxyOf(object).layer) && Reports(object, _hitTriggers);
+        return PhysicsQueries::Tests(*static_cast<const btCollisionObject*>(proxy->m_clientObject), _mask,
+                                     _hitTriggers);
     }
 
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override {
@@ -60,8 +56,8 @@ public:
         : _query(query), _mask(mask), _hitTriggers(hitTriggers), _found(found) {}
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
-        const auto& object = *static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        return _mask.Contains(SimulationWorld::ProxyOf(object).layer) && Reports(object, _hitTriggers);
+        return PhysicsQueries::Tests(*static_cast<const btCollisionObject*>(proxy->m_clientObject), _mask,
+                                     _hitTriggers);
     }
 
     btScalar addSingleResult(btManifoldPoint& point, const btCollisionObjectWrapper* a, int, int indexA,
@@ -91,6 +87,11 @@ private:
 
 PhysicsQueries::PhysicsQueries(PhysicsMembership& membership, const PhysicsSettings& settings)
     : _membership(membership), _settings(settings) {}
+
+bool PhysicsQueries::Tests(const btCollisionObject& object, LayerMask mask, bool hitTriggers) {
+    return mask.Contains(SimulationWorld::ProxyOf(object).layer) &&
+           (hitTriggers || !SimulationWorld::IsTriggerObject(object));
+}
 
 bool PhysicsQueries::HitsTriggers(TriggerQuery triggers) const {
     return triggers == TriggerQuery::UseSettings ? _settings.queriesHitTriggers

@@ -5,6 +5,8 @@
 #include "platform/core/LayerMask.h"
 #include "platform/math/Math.h"
 
+class btCollisionObject;
+
 namespace platform {
 
 class Collider;
@@ -27,6 +29,10 @@ public:
                  TriggerQuery triggers);
     void OverlapSphere(Vec3 centre, float radius, LayerMask mask, std::vector<Collider*>& found,
                        TriggerQuery triggers);
+
+    // Whether a query on `mask` that does (or does not) hit triggers tests `object` at all: the
+    // broadphase filter of every query, and of whatever predicts which objects a query can meet.
+    static bool Tests(const btCollisionObject& object, LayerMask mask, bool hitTriggers);
 
 private:
     bool HitsTriggers(TriggerQuery triggers) const;

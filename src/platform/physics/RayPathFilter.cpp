@@ -6,8 +6,7 @@
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 #include <btBulletDynamicsCommon.h>
 
-#include "platform/physics/PhysicsProxy.h"
-#include "platform/physics/SimulationWorld.h"
+#include "platform/physics/PhysicsQueries.h"
 
 namespace platform {
 
@@ -102,12 +101,10 @@ void RayPathFilter::Collect(const btDbvtNode* node, const Box& near) {
 }
 
 bool RayPathFilter::Tested(const btDbvtNode& leaf) const {
-    // The broadphase's leaves hold its proxies, whose client is the collision object; the same test
-    // as the query layer's ray callback.
+    // The broadphase's leaves hold its proxies, whose client is the collision object.
     const auto& proxy = *static_cast<const btBroadphaseProxy*>(leaf.data);
-    const auto& object = *static_cast<const btCollisionObject*>(proxy.m_clientObject);
-    return _layers.Contains(physics::SimulationWorld::ProxyOf(object).layer) &&
-           (_triggers || !physics::SimulationWorld::IsTriggerObject(object));
+    return physics::PhysicsQueries::Tests(*static_cast<const btCollisionObject*>(proxy.m_clientObject), _layers,
+                                          _triggers);
 }
 
 float RayPathFilter::Padding(Vec3 low, Vec3 high) {
